@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Regenerates the README's screenshots in docs/ from the built program on a private Xvfb.
+# Run scripts/run.sh or scripts/test.sh once first so that build/ exists.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$root/build/src/quorvane
+[ -x "$program" ] || { echo "build the program first (scripts/run.sh or scripts/test.sh)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/quorvane-shots.XXXXXX)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
+
+"$program" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+sleep 0.5
+import -window "$window" "$root/docs/main-window.png"
+kill $pid
+echo "wrote docs/main-window.png"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a normal and an ASan+UBSan tree, and runs every test on a
+# private virtual display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
+    -DQUORVANE_BENCH=OFF
+
+# GTK, dconf and the file chooser write into HOME and the XDG folders: keep them private.
+sandbox=$(mktemp -d /tmp/quorvane-test.XXXXXX)
+chmod 755 "$sandbox"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/home/.config XDG_CACHE_HOME=$sandbox/home/.cache
+export XDG_DATA_HOME=$sandbox/home/.local/share XDG_RUNTIME_DIR=$sandbox/runtime TMPDIR=$sandbox/tmp
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus and no accessibility bridge unless a test starts its own.
+export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
+xvfb=$!
+cleanup() {
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$sandbox"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+    [ -s "$sandbox/display" ] && break
+    sleep 0.05
+done
+export DISPLAY=:$(head -n 1 "$sandbox/display")
+
+status=0
+for tree in build build-asan; do
+    echo "== tests in $tree"
+    (cd "$root/$tree" && ctest --output-on-failure) || status=1
+done
+exit $status

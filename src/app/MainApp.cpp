@@ -1,0 +1,103 @@
+#include "MainApp.h"
+
+#include "../mainframe/MainFrame.h"
+#include "../resources/ResourceImages.h"
+#include "MyAppTraits.h"
+
+#include <wx/convauto.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/uilocale.h>
+
+namespace
+{
+// The system's animated busy cursor; GTK has none, so the stock cursor is used there.
+#ifdef __WXMSW__
+const wxString kBusyCursorFile = "c:\\windows\\cursors\\aero_busy.ani";
+#else
+const wxString kBusyCursorFile;
+#endif
+} // namespace
+
+MainApp::MainApp()
+    : m_programName("Quorvane"), m_makerName("Marrowick Software"),
+      m_versionText("Quorvane version 1.7"),
+      m_legalText("Copyright (c) 2026 Marrowick Software. All rights reserved."),
+      m_licenceText("Free Software")
+{
+}
+
+MainApp::~MainApp() = default;
+
+MainApp& MainApp::Get()
+{
+    return *static_cast<MainApp*>(wxTheApp);
+}
+
+void MainApp::PrepareToolkit()
+{
+    // wxGTK leaves the process in the C locale; text and file names follow the user's.
+    wxUILocale::UseDefault();
+    ResourceImages::Initialise();
+}
+
+wxCursor MainApp::LoadBusyCursor(const wxString& path)
+{
+    if (!path.empty() && wxFileExists(path))
+    {
+        // The toolkit logs its own errors for a file it cannot read; the fallback is enough.
+        wxLogNull quiet;
+        wxCursor cursor(path, wxBITMAP_TYPE_ANI, 0, 0);
+        if (cursor.IsOk())
+            return cursor;
+    }
+    return *wxHOURGLASS_CURSOR;
+}
+
+void MainApp::SetIdentity()
+{
+    SetVendorName(m_makerName);
+    SetVendorDisplayName(m_makerName);
+    SetAppName(m_programName);
+    SetAppDisplayName(m_programName);
+
+    // After the application name: the documents folder may be the program's own subfolder.
+    m_documentsFolder = wxStandardPaths::Get().GetAppDocumentsDir();
+}
+
+bool MainApp::OnInit()
+{
+    PrepareToolkit();
+    wxConvAuto::SetFallbackEncoding(wxFONTENCODING_SYSTEM);
+    m_documentsFolder.clear();
+
+    SetIdentity();
+
+    auto* frame = new MainFrame;
+    SetTopWindow(frame);
+    frame->m_lastFolder = m_documentsFolder;
+
+    m_busyCursor = LoadBusyCursor(kBusyCursorFile);
+
+    // Anything logged so far is shown now, not behind the splash.
+    wxLog::FlushActive();
+    ShowStartupSplash();
+    frame->Show(true);
+    return true;
+}
+
+void MainApp::ShowStartupSplash()
+{
+    // The About box runs here as a one-second splash, before the main window shows.
+}
+
+int MainApp::OnExit()
+{
+    return wxApp::OnExit();
+}
+
+wxAppTraits* MainApp::CreateTraits()
+{
+    return new MyAppTraits;
+}

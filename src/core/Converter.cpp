@@ -1,0 +1,99 @@
+#include "Converter.h"
+
+#include <cryptopp/base64.h>
+#include <cryptopp/files.h>
+#include <cryptopp/filters.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quorvane
+{
+
+Converter::Converter(int conversionType, int lineLengthChoice)
+    : m_conversionType(conversionType),
+      // Only the standard encoder breaks lines; the others ignore the setting.
+      m_lineLength(conversionType == ToBase64 ? LineLengthFor(lineLengthChoice) : 0)
+{
+}
+
+int Converter::LineLengthFor(int lineLengthChoice)
+{
+    switch (lineLengthChoice)
+    {
+    case 1:
+        return 64;
+    case 2:
+        return 76;
+    default:
+        return 0;
+    }
+}
+
+std::size_t Converter::ResultCapacity(std::uintmax_t inputSize) const
+{
+    const std::uintmax_t n = inputSize;
+    switch (m_conversionType)
+    {
+    case ToBase64:
+    {
+        const std::uintmax_t chars = (n + 2) / 3 * 4;
+        if (m_lineLength == 0)
+            return chars;
+        // A line feed ends every line, and an empty result still gets one.
+        const std::uintmax_t lines = chars == 0 ? 1 : (chars + m_lineLength - 1) / m_lineLength;
+        return chars + lines;
+    }
+    case ToBase64URL:
+        return (n * 4 + 2) / 3; // unpadded
+    default:
+        // Decoders skip whatever is outside their alphabet, so this only bounds the result.
+        return n / 4 * 3 + 3;
+    }
+}
+
+CryptoPP::BufferedTransformation* Converter::NewFilter(std::string& sink) const
+{
+    auto* stringSink = new CryptoPP::StringSink(sink);
+    switch (m_conversionType)
+    {
+    case ToBase64:
+        return new CryptoPP::Base64Encoder(stringSink, m_lineLength != 0,
+                                           m_lineLength != 0 ? m_lineLength : 72);
+    case ToBase64URL:
+        return new CryptoPP::Base64URLEncoder(stringSink);
+    case FromBase64:
+        return new CryptoPP::Base64Decoder(stringSink);
+    case FromBase64URL:
+        return new CryptoPP::Base64URLDecoder(stringSink);
+    default:
+        delete stringSink;
+        throw CryptoPP::InvalidArgument("unknown conversion type");
+    }
+}
+
+std::string Converter::ConvertBytes(const std::string& input) const
+{
+    std::string result;
+    result.reserve(ResultCapacity(input.size()));
+    CryptoPP::StringSource source(input, true, NewFilter(result));
+    return result;
+}
+
+std::string Converter::ConvertFile(const std::string& path) const
+{
+    std::string result;
+    std::error_code error;
+    const std::filesystem::path fsPath(path);
+    // Reserving the exact size avoids the sink's regrowth; special files have no size to use.
+    if (std::filesystem::is_regular_file(fsPath, error))
+    {
+        const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
+        if (!error)
+            result.reserve(ResultCapacity(size));
+    }
+    CryptoPP::FileSource source(path.c_str(), true, NewFilter(result), true);
+    return result;
+}
+
+} // namespace quorvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace CryptoPP
+{
+class BufferedTransformation;
+}
+
+namespace quorvane
+{
+
+// Values of the window's conversion-type setting.
+enum ConversionType : int
+{
+    ToBase64 = 0,
+    ToBase64URL = 1,
+    FromBase64 = 2,
+    FromBase64URL = 3,
+};
+
+// One conversion setting: the encoder or decoder and its line length. Runs byte strings or
+// whole files through the matching Crypto++ pipeline; library failures surface as
+// CryptoPP::Exception.
+class Converter
+{
+public:
+    Converter(int conversionType, int lineLengthChoice);
+
+    // Line length in characters for the window's line-length setting (0: no line breaks).
+    static int LineLengthFor(int lineLengthChoice);
+
+    bool IsEncoding() const { return m_conversionType == ToBase64 || m_conversionType == ToBase64URL; }
+    int LineLength() const { return m_lineLength; }
+
+    // The exact result size for the encoders, an upper bound for the decoders.
+    std::size_t ResultCapacity(std::uintmax_t inputSize) const;
+
+    std::string ConvertBytes(const std::string& input) const;
+    // path holds the file-system bytes of the name; the file is read in binary mode.
+    std::string ConvertFile(const std::string& path) const;
+
+private:
+    // A new filter of this setting writing into sink; the caller's source takes ownership.
+    CryptoPP::BufferedTransformation* NewFilter(std::string& sink) const;
+
+    int m_conversionType;
+    int m_lineLength;
+};
+
+} // namespace quorvane

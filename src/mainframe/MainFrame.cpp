@@ -1,0 +1,209 @@
+#include "MainFrame.h"
+
+#include "../app/MainApp.h"
+#include "../common/WindowIds.h"
+#include "../resources/ResourceImages.h"
+
+#include <wx/button.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/notifmsg.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+MainFrame::MainFrame()
+    : m_panel(nullptr), m_radioSourceString(nullptr), m_textSource(nullptr),
+      m_radioSourceFile(nullptr), m_textFileName(nullptr), m_buttonBrowse(nullptr),
+      m_radioToBase64(nullptr), m_radioToBase64URL(nullptr), m_radioFromBase64(nullptr),
+      m_radioFromBase64URL(nullptr), m_radioLineNone(nullptr), m_radioLine64(nullptr),
+      m_radioLine76(nullptr), m_staticLine(nullptr), m_textOutput(nullptr),
+      m_buttonCopy(nullptr), m_buttonSaveFile(nullptr), m_buttonSizer(nullptr),
+      m_buttonConvert(nullptr), m_buttonExit(nullptr), m_sourceType(0), m_conversionType(0),
+      m_lineLengthChoice(0), m_statusBar(nullptr), m_notification(nullptr)
+{
+    if (!CreateFrame())
+        return;
+
+    SetIcon(ResourceImages::Icon("programicon"));
+    wxLogStatus("");
+
+    m_notification = new wxNotificationMessage;
+    m_notification->SetTitle(MainApp::Get().m_programName);
+    m_notification->SetMessage("message");
+    m_notification->SetParent(this);
+    m_notification->SetFlags(wxICON_INFORMATION);
+}
+
+MainFrame::~MainFrame()
+{
+    if (m_notification)
+    {
+        // GTK refuses to close a notification that was never shown.
+        if (m_notificationShown)
+            m_notification->Close();
+        delete m_notification;
+        m_notification = nullptr;
+    }
+}
+
+bool MainFrame::CreateFrame()
+{
+    const wxString& programName = MainApp::Get().m_programName;
+    if (!Create(nullptr, wxID_ANY, programName, wxDefaultPosition, wxDefaultSize,
+                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN))
+        return false;
+
+    m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
+    SetStatusBar(m_statusBar);
+
+    // GTK gives programs no window menu, so the About item lives in a Help menu. It is in
+    // place before the controls so that fitting the frame accounts for it.
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT_SYSMENU, "&About " + programName + "...", wxString());
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+
+    CreateControls();
+    return true;
+}
+
+void MainFrame::CreateControls()
+{
+    SetSizeHints(wxSize(550, -1), wxDefaultSize);
+
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
+
+    // Source:
+    auto* sourceSizer = new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Source:"),
+                                             wxHORIZONTAL);
+    wxStaticBox* sourceBox = sourceSizer->GetStaticBox();
+    auto* sourceGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    sourceGrid->AddGrowableCol(1, 0);
+    sourceGrid->SetFlexibleDirection(wxBOTH);
+    sourceGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    m_radioSourceString = new wxRadioButton(sourceBox, ID_SOURCE_STRING, "String",
+                                            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    sourceGrid->Add(m_radioSourceString, 0, wxALL, 5);
+    m_textSource = new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition,
+                                  wxDefaultSize, wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER,
+                                  wxTextValidator(wxFILTER_NONE, &m_sourceText));
+    m_textSource->SetMinSize(wxSize(-1, 100));
+    sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, 5);
+    m_radioSourceFile = new wxRadioButton(sourceBox, ID_SOURCE_FILE, "File");
+    sourceGrid->Add(m_radioSourceFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    m_textFileName =
+        new wxTextCtrl(sourceBox, ID_FILE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
+                       wxTE_READONLY, wxTextValidator(wxFILTER_NONE, &m_fileName));
+    fileRow->Add(m_textFileName, 1, wxEXPAND | wxALL, 5);
+    m_buttonBrowse = new wxButton(sourceBox, ID_BROWSE, "Browse...");
+    fileRow->Add(m_buttonBrowse, 0, wxALL, 5);
+    sourceGrid->Add(fileRow, 1, wxEXPAND, 0);
+    sourceSizer->Add(sourceGrid, 1, wxEXPAND | wxALL, 5);
+    contentSizer->Add(sourceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    // Conversion Type:
+    auto* typeSizer = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY, "Conversion Type:"), wxHORIZONTAL);
+    wxStaticBox* typeBox = typeSizer->GetStaticBox();
+    auto* typeGrid = new wxGridSizer(2, 0, 0);
+    m_radioToBase64 = new wxRadioButton(typeBox, ID_TO_BASE64, "to Base64", wxDefaultPosition,
+                                        wxDefaultSize, wxRB_GROUP);
+    m_radioToBase64URL = new wxRadioButton(typeBox, ID_TO_BASE64URL, "to Base64URL");
+    m_radioFromBase64 = new wxRadioButton(typeBox, ID_FROM_BASE64, "from Base64");
+    m_radioFromBase64URL = new wxRadioButton(typeBox, ID_FROM_BASE64URL, "from Base64URL");
+    for (wxRadioButton* radio :
+         {m_radioToBase64, m_radioToBase64URL, m_radioFromBase64, m_radioFromBase64URL})
+        typeGrid->Add(radio, 0, wxALL, 5);
+    typeSizer->Add(typeGrid, 1, wxEXPAND | wxALL, 5);
+    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    // Maximum Encoded Line Length:
+    auto* lineSizer = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY, "Maximum Encoded Line Length:"), wxHORIZONTAL);
+    wxStaticBox* lineBox = lineSizer->GetStaticBox();
+    auto* lineRow = new wxBoxSizer(wxHORIZONTAL);
+    m_radioLineNone = new wxRadioButton(lineBox, ID_LINE_NONE, "None", wxDefaultPosition,
+                                        wxDefaultSize, wxRB_GROUP);
+    m_radioLine64 = new wxRadioButton(lineBox, ID_LINE_64, "64");
+    m_radioLine76 = new wxRadioButton(lineBox, ID_LINE_76, "76");
+    for (wxRadioButton* radio : {m_radioLineNone, m_radioLine64, m_radioLine76})
+        lineRow->Add(radio, 1, wxALL, 5);
+    lineSizer->Add(lineRow, 1, wxEXPAND | wxALL, 5);
+    contentSizer->Add(lineSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    m_staticLine = new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxLI_HORIZONTAL);
+    contentSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, 5);
+
+    // Output As String
+    auto* outputSizer = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY,
+                        "Output As String (any nul chars are lost, max 10k chars):"),
+        wxVERTICAL);
+    wxStaticBox* outputBox = outputSizer->GetStaticBox();
+    m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
+                                  wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
+                                  wxTextValidator(wxFILTER_NONE, &m_outputText));
+    m_textOutput->SetMinSize(wxSize(-1, 100));
+    outputSizer->Add(m_textOutput, 0, wxEXPAND | wxALL, 5);
+    m_buttonCopy = new wxButton(outputBox, ID_COPY, "Copy");
+    outputSizer->Add(m_buttonCopy, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    contentSizer->Add(outputSizer, 0, wxEXPAND | wxALL, 10);
+
+    // Output As Binary File
+    auto* fileSizer = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY, "Output As Binary File (all chars, no limit):"),
+        wxVERTICAL);
+    wxStaticBox* fileBox = fileSizer->GetStaticBox();
+    m_buttonSaveFile = new wxButton(fileBox, ID_SAVE_FILE, "Save File");
+    fileSizer->Add(m_buttonSaveFile, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    contentSizer->Add(fileSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    m_buttonSizer = new wxStdDialogButtonSizer;
+    m_buttonConvert = new wxButton(m_panel, wxID_OK, "CONVERT");
+    m_buttonConvert->SetDefault();
+    m_buttonSizer->AddButton(m_buttonConvert);
+    m_buttonExit = new wxButton(m_panel, wxID_CANCEL, "EXIT");
+    m_buttonSizer->AddButton(m_buttonExit);
+    m_buttonSizer->Realize();
+    contentSizer->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+
+    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 10);
+    m_panel->SetSizer(panelSizer);
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+
+    frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
+    SetSizer(frameSizer);
+    Layout();
+    frameSizer->Fit(this);
+    Centre(wxBOTH);
+
+    // Bold captions come after fitting, with no new layout.
+    wxFont buttonFont = m_buttonConvert->GetFont();
+    buttonFont.MakeBold();
+    m_buttonConvert->SetFont(buttonFont);
+    m_buttonExit->SetFont(buttonFont);
+    wxFont boxFont = sourceBox->GetFont();
+    boxFont.MakeBold();
+    for (wxStaticBox* box : {sourceBox, typeBox, lineBox, outputBox, fileBox})
+    {
+        // GTK passes a box's font on to the controls inside it; they keep the normal one.
+        for (wxWindow* child : box->GetChildren())
+            child->SetFont(child->GetFont());
+        box->SetFont(boxFont);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+#include <string>
+
+class wxButton;
+class wxNotificationMessage;
+class wxPanel;
+class wxRadioButton;
+class wxStaticLine;
+class wxStatusBar;
+class wxStdDialogButtonSizer;
+class wxTextCtrl;
+
+// The program's one window: the source, the settings, the result and the commands.
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    wxString m_lastFolder;
+    wxPanel* m_panel;
+    wxRadioButton* m_radioSourceString;
+    wxTextCtrl* m_textSource;
+    wxRadioButton* m_radioSourceFile;
+    wxTextCtrl* m_textFileName;
+    wxButton* m_buttonBrowse;
+    wxRadioButton* m_radioToBase64;
+    wxRadioButton* m_radioToBase64URL;
+    wxRadioButton* m_radioFromBase64;
+    wxRadioButton* m_radioFromBase64URL;
+    wxRadioButton* m_radioLineNone;
+    wxRadioButton* m_radioLine64;
+    wxRadioButton* m_radioLine76;
+    wxStaticLine* m_staticLine;
+    wxTextCtrl* m_textOutput;
+    wxButton* m_buttonCopy;
+    wxButton* m_buttonSaveFile;
+    wxStdDialogButtonSizer* m_buttonSizer;
+    wxButton* m_buttonConvert;
+    wxButton* m_buttonExit;
+    wxString m_sourceText;
+    wxString m_fileName;
+    wxString m_outputText;
+    int m_sourceType;
+    int m_conversionType;
+    int m_lineLengthChoice;
+    std::string m_outputData;
+    wxStatusBar* m_statusBar;
+    wxNotificationMessage* m_notification;
+
+private:
+    bool CreateFrame();
+    void CreateControls();
+
+    bool m_notificationShown = false;
+};

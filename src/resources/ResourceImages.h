@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+#include <wx/string.h>
+
+// The program's own images, compiled in and found by name (case does not matter). A name that
+// is not there is logged as an error and gives an invalid image.
+class ResourceImages
+{
+public:
+    // Registers the image handler the lookups need; call once the toolkit is up.
+    static void Initialise();
+
+    static wxBitmap Bitmap(const wxString& name);
+    static wxIcon Icon(const wxString& name);
+};

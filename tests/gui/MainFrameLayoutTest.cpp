@@ -1,0 +1,183 @@
+#include "../support/GuiTestEnvironment.h"
+
+#include "app/MainApp.h"
+#include "common/WindowIds.h"
+#include "mainframe/MainFrame.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+class MainFrameLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new MainFrame;
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        ProcessEvents();
+    }
+
+    MainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainFrameLayoutTest, StartsWithFirstChoicesAndEmptyBoxes)
+{
+    EXPECT_TRUE(m_frame->m_radioSourceString->GetValue());
+    EXPECT_TRUE(m_frame->m_radioToBase64->GetValue());
+    EXPECT_TRUE(m_frame->m_radioLineNone->GetValue());
+    for (wxRadioButton* other : {m_frame->m_radioSourceFile, m_frame->m_radioToBase64URL,
+                                 m_frame->m_radioFromBase64, m_frame->m_radioFromBase64URL,
+                                 m_frame->m_radioLine64, m_frame->m_radioLine76})
+        EXPECT_FALSE(other->GetValue()) << other->GetLabel();
+
+    EXPECT_TRUE(m_frame->m_textSource->IsEmpty());
+    EXPECT_TRUE(m_frame->m_textFileName->IsEmpty());
+    EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+    EXPECT_EQ(m_frame->m_sourceType, 0);
+    EXPECT_EQ(m_frame->m_conversionType, 0);
+    EXPECT_EQ(m_frame->m_lineLengthChoice, 0);
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+
+    ASSERT_EQ(m_frame->GetStatusBar(), m_frame->m_statusBar);
+    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 1);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(), "");
+    EXPECT_EQ(m_frame->GetTitle(), "Quorvane");
+}
+
+TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
+{
+    EXPECT_FALSE(m_frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(m_frame->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(m_frame->GetHandle())));
+    EXPECT_EQ(m_frame->GetMinSize().x, 550);
+    EXPECT_GE(m_frame->GetSize().x, 550);
+
+    const wxRect screen = wxDisplay(m_frame).GetGeometry();
+    const wxRect rect = m_frame->GetRect();
+    EXPECT_NEAR(rect.x + rect.width / 2, screen.width / 2, 2);
+    EXPECT_NEAR(rect.y + rect.height / 2, screen.height / 2, 40); // decorations vary
+
+    EXPECT_GE(m_frame->m_textSource->GetSize().y, 100);
+    EXPECT_GE(m_frame->m_textOutput->GetSize().y, 100);
+    // The file-name box takes the row's width that Browse... leaves.
+    EXPECT_GT(m_frame->m_textFileName->GetSize().x, 3 * m_frame->m_buttonBrowse->GetSize().x);
+    // The three line lengths share their row equally.
+    const int noneX = m_frame->m_radioLineNone->GetPosition().x;
+    const int x64 = m_frame->m_radioLine64->GetPosition().x;
+    const int x76 = m_frame->m_radioLine76->GetPosition().x;
+    EXPECT_NEAR(x64 - noneX, x76 - x64, 2);
+}
+
+TEST_F(MainFrameLayoutTest, OnlyGroupTitlesAndDialogButtonsAreBold)
+{
+    std::vector<wxStaticBox*> boxes;
+    for (wxWindow* child : m_frame->m_panel->GetChildren())
+        if (auto* box = dynamic_cast<wxStaticBox*>(child))
+            boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 5u);
+    for (wxStaticBox* box : boxes)
+        EXPECT_EQ(box->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << box->GetLabel();
+    EXPECT_EQ(boxes[0]->GetLabel(), "Source:");
+    EXPECT_EQ(boxes[4]->GetLabel(), "Output As Binary File (all chars, no limit):");
+
+    EXPECT_EQ(m_frame->m_buttonConvert->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(m_frame->m_buttonExit->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    for (wxWindow* plain : std::initializer_list<wxWindow*>{
+             m_frame->m_radioSourceString, m_frame->m_textSource, m_frame->m_buttonBrowse,
+             m_frame->m_radioFromBase64URL, m_frame->m_radioLine76, m_frame->m_textOutput,
+             m_frame->m_buttonCopy, m_frame->m_buttonSaveFile})
+        EXPECT_NE(plain->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << plain->GetLabel();
+}
+
+TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
+{
+    EXPECT_EQ(m_frame->m_buttonConvert->GetId(), wxID_OK);
+    EXPECT_EQ(m_frame->m_buttonConvert->GetLabel(), "CONVERT");
+    EXPECT_EQ(m_frame->m_buttonExit->GetId(), wxID_CANCEL);
+    EXPECT_EQ(m_frame->m_buttonExit->GetLabel(), "EXIT");
+    EXPECT_EQ(m_frame->GetDefaultItem(), m_frame->m_buttonConvert);
+    EXPECT_EQ(m_frame->m_statusBar->GetId(), ID_STATUSBAR);
+    EXPECT_EQ(m_frame->m_buttonBrowse->GetLabel(), "Browse...");
+    EXPECT_EQ(m_frame->m_buttonCopy->GetLabel(), "Copy");
+    EXPECT_EQ(m_frame->m_buttonSaveFile->GetLabel(), "Save File");
+
+    EXPECT_TRUE(m_frame->m_textSource->IsMultiLine());
+    EXPECT_TRUE(m_frame->m_textSource->IsEditable());
+    EXPECT_TRUE(m_frame->m_textSource->HasFlag(wxTE_PROCESS_ENTER));
+    EXPECT_TRUE(m_frame->m_textFileName->IsSingleLine());
+    EXPECT_FALSE(m_frame->m_textFileName->IsEditable());
+    EXPECT_TRUE(m_frame->m_textOutput->IsMultiLine());
+    EXPECT_FALSE(m_frame->m_textOutput->IsEditable());
+    EXPECT_TRUE(m_frame->m_textOutput->HasFlag(wxHSCROLL));
+
+    // The validators copy the boxes into the members and back.
+    m_frame->m_textSource->ChangeValue("abc");
+    m_frame->TransferDataFromWindow();
+    EXPECT_EQ(m_frame->m_sourceText, "abc");
+    m_frame->m_outputText = "YWJj";
+    m_frame->m_fileName = "/tmp/x";
+    m_frame->TransferDataToWindow();
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), "YWJj");
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), "/tmp/x");
+}
+
+TEST(WindowIdsTest, FormUnbrokenRangesAndTheAboutItemFollows)
+{
+    const std::vector<wxWindowID> order = {
+        ID_STATUSBAR,  ID_BROWSE,      ID_COPY,         ID_SAVE_FILE,      ID_SOURCE_TEXT,
+        ID_FILE_NAME,  ID_SOURCE_STRING, ID_SOURCE_FILE, ID_TO_BASE64,     ID_TO_BASE64URL,
+        ID_FROM_BASE64, ID_FROM_BASE64URL, ID_LINE_NONE, ID_LINE_64,       ID_LINE_76,
+        ID_LAST};
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(order[i], order[i - 1] + 1) << "identifier " << i;
+    EXPECT_LT(ID_ABOUT_TIMER, ID_STATUSBAR);
+    EXPECT_EQ(ID_ABOUT_SYSMENU % 16, 0);
+    EXPECT_GT(ID_ABOUT_SYSMENU, ID_LAST);
+    EXPECT_LE(ID_ABOUT_SYSMENU - ID_LAST, 16);
+}
+
+TEST_F(MainFrameLayoutTest, AboutItemIsInTheHelpMenu)
+{
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenuItem* item = bar->FindItem(ID_ABOUT_SYSMENU);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabel(), "&About Quorvane...");
+    EXPECT_EQ(item->GetHelp(), "");
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Help");
+}
+
+TEST(MainAppTest, MissingBusyCursorFileFallsBackSilently)
+{
+    auto* log = new CollectingLog;
+    ScopedLogTarget scope(log);
+    const wxString missing = "/nonexistent/quorvane/busy.ani";
+    EXPECT_TRUE(MainApp::LoadBusyCursor(missing).IsSameAs(*wxHOURGLASS_CURSOR));
+    // A file that exists but is no cursor falls back the same way.
+    const wxString notACursor = wxFileName::CreateTempFileName("quorvane-cursor");
+    wxFile(notACursor, wxFile::write).Write("not a cursor");
+    EXPECT_TRUE(MainApp::LoadBusyCursor(notACursor).IsSameAs(*wxHOURGLASS_CURSOR));
+    wxRemoveFile(notACursor);
+    wxLog::FlushActive();
+    EXPECT_TRUE(log->records.empty()) << log->records.front().text;
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Starts the built program on the current display, waits for its window, closes it through the
+# close box's message and expects exit code 0.
+set -u
+program=$1
+close_window=$2
+
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+if [ -z "$window" ]; then
+    echo "FAIL: no visible window titled Quorvane appeared"
+    exit 1
+fi
+# The window must be a real, sized main window, not a stray splash.
+width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+if [ "${width:-0}" -lt 550 ]; then
+    echo "FAIL: window $window is only ${width:-?} pixels wide"
+    exit 1
+fi
+
+"$close_window" "$window"
+for _ in $(seq 100); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 $pid 2>/dev/null; then
+    echo "FAIL: the program did not end after its window was closed"
+    exit 1
+fi
+wait $pid
+rc=$?
+trap - EXIT
+echo "program exited with $rc"
+[ $rc -eq 0 ]

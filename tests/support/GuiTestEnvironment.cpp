@@ -1,0 +1,130 @@
+#include "GuiTestEnvironment.h"
+
+#include "app/MainApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include <thread>
+
+std::vector<wxString> CollectingLog::Texts(wxLogLevel level) const
+{
+    std::vector<wxString> texts;
+    for (const Record& record : records)
+        if (record.level == level)
+            texts.push_back(record.text);
+    return texts;
+}
+
+void CollectingLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+    records.push_back({level, msg});
+}
+
+ScopedLogTarget::ScopedLogTarget(wxLog* log) : m_previous(wxLog::SetActiveTarget(log)), m_log(log)
+{
+}
+
+ScopedLogTarget::~ScopedLogTarget()
+{
+    wxLog::SetActiveTarget(m_previous);
+    delete m_log;
+}
+
+void ProcessEvents()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    wxYield();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string ReadClipboard()
+{
+    wxArrayString output;
+    wxArrayString errors;
+    // Synchronous wxExecute keeps the event loop running, so this process can still answer
+    // as the clipboard's owner.
+    if (wxExecute("xclip -o -selection clipboard", output, errors, wxEXEC_SYNC) != 0)
+        return "<no clipboard text>";
+    wxString text;
+    for (size_t i = 0; i < output.size(); ++i)
+        text += (i ? "\n" : "") + output[i];
+    return text.utf8_string();
+}
+
+namespace
+{
+
+// Any modal dialog no test expects fails the test and is cancelled, so the run never blocks.
+class UnexpectedDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle().utf8_string();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+        << msg.utf8_string();
+}
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxApp::SetInstance(new MainApp);
+        static int argc = 1;
+        static char name[] = "quorvane-tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display? run under Xvfb";
+        MainApp::PrepareToolkit();
+        MainApp::Get().SetIdentity();
+        MainApp::Get().m_busyCursor = *wxHOURGLASS_CURSOR;
+        wxSetAssertHandler(FailOnAssert);
+        wxLog::SetActiveTarget(new CollectingLog);
+        m_hook.Register();
+    }
+
+    void TearDown() override
+    {
+        m_hook.Unregister();
+        wxEntryCleanup();
+    }
+
+private:
+    UnexpectedDialogHook m_hook;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    return RUN_ALL_TESTS();
+}

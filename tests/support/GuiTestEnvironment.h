@@ -1,0 +1,66 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/string.h>
+#include <wx/testing.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Test helpers for real windows under Xvfb.
+
+// Collects log records instead of showing them, so a stray error never opens a box.
+class CollectingLog : public wxLog
+{
+public:
+    struct Record
+    {
+        wxLogLevel level;
+        wxString text;
+    };
+    std::vector<Record> records;
+
+    std::vector<wxString> Texts(wxLogLevel level) const;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+};
+
+// Makes `log` the active target for its lifetime and restores the previous one.
+class ScopedLogTarget
+{
+public:
+    explicit ScopedLogTarget(wxLog* log);
+    ~ScopedLogTarget();
+
+private:
+    wxLog* m_previous;
+    wxLog* m_log;
+};
+
+// Runs pending events and idle handlers once.
+void ProcessEvents();
+
+// Pumps the event loop until done() holds or the timeout passes; returns done().
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Text on the X clipboard as another program sees it.
+std::string ReadClipboard();
+
+// A modal dialog of type T that a test expects inside wxTEST_DIALOG: `answer` looks at it and
+// returns the button that closes it.
+template <class T> class ExpectDialog : public wxExpectModalBase<T, ExpectDialog<T>>
+{
+public:
+    explicit ExpectDialog(std::function<int(T*)> answer) : m_answer(std::move(answer)) {}
+
+protected:
+    int OnInvoked(T* dialog) const override { return m_answer(dialog); }
+
+private:
+    std::function<int(T*)> m_answer;
+};
