@@ -8,6 +8,11 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
     -DQUORVANE_BENCH=OFF
+# The fuzz target needs clang and the core instrumented for coverage: a tree of its own.
+cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+cmake --build "$root/build-fuzz" --target quorvane_fuzz_converter -j "$(nproc)"
 
 # GTK, dconf and the file chooser write into HOME and the XDG folders: keep them private.
 sandbox=$(mktemp -d /tmp/quorvane-test.XXXXXX)
@@ -34,7 +39,7 @@ done
 export DISPLAY=:$(head -n 1 "$sandbox/display")
 
 status=0
-for tree in build build-asan; do
+for tree in build build-asan build-fuzz; do
     echo "== tests in $tree"
     (cd "$root/$tree" && ctest --output-on-failure) || status=1
 done

@@ -6,6 +6,5 @@
 class MyLogGui : public wxLogGui
 {
 protected:
-    void DoShowSingleLogMessage(const wxString& message, const wxString& title,
-                                int style) override;
+    void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
 };

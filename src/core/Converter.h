@@ -32,7 +32,10 @@ public:
     // Line length in characters for the window's line-length setting (0: no line breaks).
     static int LineLengthFor(int lineLengthChoice);
 
-    bool IsEncoding() const { return m_conversionType == ToBase64 || m_conversionType == ToBase64URL; }
+    bool IsEncoding() const
+    {
+        return m_conversionType == ToBase64 || m_conversionType == ToBase64URL;
+    }
     int LineLength() const { return m_lineLength; }
 
     // The exact result size for the encoders, an upper bound for the decoders.

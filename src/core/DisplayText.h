@@ -12,6 +12,7 @@ inline constexpr std::size_t kFileDisplayLimit = 10000;
 // The text form of a result, from its first `limit` bytes. Encoder output is ASCII and shown
 // byte for byte. Decoded bytes are read in the current locale's encoding: valid characters show
 // as themselves, each byte that forms no valid character as '?', and NUL bytes are dropped.
-std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limit = std::string::npos);
+std::wstring DisplayText(const std::string& data, bool encoded,
+                         std::size_t limit = std::string::npos);
 
 } // namespace quorvane

@@ -2,9 +2,16 @@
 
 #include "../app/MainApp.h"
 #include "../common/WindowIds.h"
+#include "../common/filecommon.h"
 #include "../resources/ResourceImages.h"
+#include "Converter.h"
+#include "DisplayText.h"
+
+#include <cryptopp/cryptlib.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/notifmsg.h>
@@ -22,10 +29,10 @@ MainFrame::MainFrame()
       m_radioSourceFile(nullptr), m_textFileName(nullptr), m_buttonBrowse(nullptr),
       m_radioToBase64(nullptr), m_radioToBase64URL(nullptr), m_radioFromBase64(nullptr),
       m_radioFromBase64URL(nullptr), m_radioLineNone(nullptr), m_radioLine64(nullptr),
-      m_radioLine76(nullptr), m_staticLine(nullptr), m_textOutput(nullptr),
-      m_buttonCopy(nullptr), m_buttonSaveFile(nullptr), m_buttonSizer(nullptr),
-      m_buttonConvert(nullptr), m_buttonExit(nullptr), m_sourceType(0), m_conversionType(0),
-      m_lineLengthChoice(0), m_statusBar(nullptr), m_notification(nullptr)
+      m_radioLine76(nullptr), m_staticLine(nullptr), m_textOutput(nullptr), m_buttonCopy(nullptr),
+      m_buttonSaveFile(nullptr), m_buttonSizer(nullptr), m_buttonConvert(nullptr),
+      m_buttonExit(nullptr), m_sourceType(0), m_conversionType(0), m_lineLengthChoice(0),
+      m_statusBar(nullptr), m_notification(nullptr)
 {
     if (!CreateFrame())
         return;
@@ -84,8 +91,8 @@ void MainFrame::CreateControls()
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
 
     // Source:
-    auto* sourceSizer = new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Source:"),
-                                             wxHORIZONTAL);
+    auto* sourceSizer =
+        new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Source:"), wxHORIZONTAL);
     wxStaticBox* sourceBox = sourceSizer->GetStaticBox();
     auto* sourceGrid = new wxFlexGridSizer(0, 2, 0, 0);
     sourceGrid->AddGrowableCol(1, 0);
@@ -114,8 +121,8 @@ void MainFrame::CreateControls()
     contentSizer->Add(sourceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     // Conversion Type:
-    auto* typeSizer = new wxStaticBoxSizer(
-        new wxStaticBox(m_panel, wxID_ANY, "Conversion Type:"), wxHORIZONTAL);
+    auto* typeSizer =
+        new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Conversion Type:"), wxHORIZONTAL);
     wxStaticBox* typeBox = typeSizer->GetStaticBox();
     auto* typeGrid = new wxGridSizer(2, 0, 0);
     m_radioToBase64 = new wxRadioButton(typeBox, ID_TO_BASE64, "to Base64", wxDefaultPosition,
@@ -143,8 +150,8 @@ void MainFrame::CreateControls()
     lineSizer->Add(lineRow, 1, wxEXPAND | wxALL, 5);
     contentSizer->Add(lineSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
-    m_staticLine = new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxLI_HORIZONTAL);
+    m_staticLine =
+        new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     contentSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, 5);
 
     // Output As String
@@ -153,8 +160,7 @@ void MainFrame::CreateControls()
                         "Output As String (any nul chars are lost, max 10k chars):"),
         wxVERTICAL);
     wxStaticBox* outputBox = outputSizer->GetStaticBox();
-    m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
-                                  wxDefaultSize,
+    m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
                                   wxTextValidator(wxFILTER_NONE, &m_outputText));
     m_textOutput->SetMinSize(wxSize(-1, 100));
@@ -206,4 +212,83 @@ void MainFrame::CreateControls()
             child->SetFont(child->GetFont());
         box->SetFont(boxFont);
     }
+}
+
+void MainFrame::DoConvert()
+{
+    wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
+    TransferDataFromWindow();
+    m_outputText.clear();
+    m_outputData.clear();
+
+    try
+    {
+        const quorvane::Converter converter(m_conversionType, m_lineLengthChoice);
+        std::string result;
+        std::size_t shown = std::string::npos;
+        bool converted = false;
+        if (m_sourceType == 1)
+        {
+            const wxFileName file(m_fileName);
+            if (!file.FileExists())
+                mwFileCommon::FileNotFoundMessage(m_fileName);
+            else if (!wxIsReadable(file.GetFullPath()))
+                mwFileCommon::FileNotReadableMessage(m_fileName);
+            else
+            {
+                // The name's file-system bytes, whatever the locale; a name that cannot be
+                // converted becomes empty and the library reports it cannot open it.
+                const wxCharBuffer name = m_fileName.fn_str();
+                result = converter.ConvertFile(name.data() ? name.data() : "");
+                shown = quorvane::kFileDisplayLimit;
+                converted = true;
+            }
+        }
+        else
+        {
+            std::string input;
+            if (m_sourceText.empty())
+                m_unconvertibleReported = false;
+            else if (SourceBytes(input))
+            {
+                result = converter.ConvertBytes(input);
+                converted = true;
+            }
+        }
+        if (converted)
+        {
+            m_outputData = std::move(result);
+            m_outputText = quorvane::DisplayText(m_outputData, converter.IsEncoding(), shown);
+        }
+    }
+    catch (const CryptoPP::Exception& e)
+    {
+        wxLogError("Error: %s", wxString(e.GetWhat()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_outputData.clear();
+        m_outputText.clear();
+        wxLogError("Error: %s", "there is not enough memory for this conversion.");
+    }
+
+    TransferDataToWindow();
+    wxEndBusyCursor();
+}
+
+bool MainFrame::SourceBytes(std::string& bytes)
+{
+    const wxCharBuffer buffer = m_sourceText.mb_str(wxConvLibc);
+    if (buffer.length() == 0)
+    {
+        // Only the first failure opens a box; typing on in the same text stays quiet.
+        if (!m_unconvertibleReported)
+            wxLogError("Error - The source text has characters that the current locale's "
+                       "character set cannot represent, so it was not converted.");
+        m_unconvertibleReported = true;
+        return false;
+    }
+    m_unconvertibleReported = false;
+    bytes.assign(buffer.data(), buffer.length());
+    return true;
 }

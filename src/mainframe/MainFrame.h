@@ -21,6 +21,10 @@ public:
     MainFrame();
     ~MainFrame() override;
 
+    // Converts the current source with the current settings into m_outputData and shows its
+    // text in the output box. Reports its own failures; both results are empty after one.
+    void DoConvert();
+
     wxString m_lastFolder;
     wxPanel* m_panel;
     wxRadioButton* m_radioSourceString;
@@ -56,5 +60,11 @@ private:
     bool CreateFrame();
     void CreateControls();
 
+    // The source bytes of the typed text in the locale's encoding; false (and the user told
+    // once) when the encoding cannot represent the text.
+    bool SourceBytes(std::string& bytes);
+
     bool m_notificationShown = false;
+    // Set while the typed text cannot be converted and the user has been told so.
+    bool m_unconvertibleReported = false;
 };

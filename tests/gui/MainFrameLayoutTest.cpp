@@ -43,9 +43,9 @@ TEST_F(MainFrameLayoutTest, StartsWithFirstChoicesAndEmptyBoxes)
     EXPECT_TRUE(m_frame->m_radioSourceString->GetValue());
     EXPECT_TRUE(m_frame->m_radioToBase64->GetValue());
     EXPECT_TRUE(m_frame->m_radioLineNone->GetValue());
-    for (wxRadioButton* other : {m_frame->m_radioSourceFile, m_frame->m_radioToBase64URL,
-                                 m_frame->m_radioFromBase64, m_frame->m_radioFromBase64URL,
-                                 m_frame->m_radioLine64, m_frame->m_radioLine76})
+    for (wxRadioButton* other :
+         {m_frame->m_radioSourceFile, m_frame->m_radioToBase64URL, m_frame->m_radioFromBase64,
+          m_frame->m_radioFromBase64URL, m_frame->m_radioLine64, m_frame->m_radioLine76})
         EXPECT_FALSE(other->GetValue()) << other->GetLabel();
 
     EXPECT_TRUE(m_frame->m_textSource->IsEmpty());
@@ -142,10 +142,10 @@ TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
 TEST(WindowIdsTest, FormUnbrokenRangesAndTheAboutItemFollows)
 {
     const std::vector<wxWindowID> order = {
-        ID_STATUSBAR,  ID_BROWSE,      ID_COPY,         ID_SAVE_FILE,      ID_SOURCE_TEXT,
-        ID_FILE_NAME,  ID_SOURCE_STRING, ID_SOURCE_FILE, ID_TO_BASE64,     ID_TO_BASE64URL,
-        ID_FROM_BASE64, ID_FROM_BASE64URL, ID_LINE_NONE, ID_LINE_64,       ID_LINE_76,
-        ID_LAST};
+        ID_STATUSBAR,   ID_BROWSE,       ID_COPY,          ID_SAVE_FILE,
+        ID_SOURCE_TEXT, ID_FILE_NAME,    ID_SOURCE_STRING, ID_SOURCE_FILE,
+        ID_TO_BASE64,   ID_TO_BASE64URL, ID_FROM_BASE64,   ID_FROM_BASE64URL,
+        ID_LINE_NONE,   ID_LINE_64,      ID_LINE_76,       ID_LAST};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_EQ(order[i], order[i - 1] + 1) << "identifier " << i;
     EXPECT_LT(ID_ABOUT_TIMER, ID_STATUSBAR);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/dialog.h>
+#include <wx/init.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 

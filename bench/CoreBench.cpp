@@ -1,0 +1,229 @@
+// Throughput of the core's file conversions against the bare Crypto++ pipeline, the naive form
+// (unreserved sink, then a copy) and coreutils, all on one generated file in one run; then the
+// peak resident memory of a 1 GiB conversion, measured in a child process of its own.
+//
+//   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N]
+#include "Converter.h"
+
+#include <cryptopp/base64.h>
+#include <cryptopp/files.h>
+#include <cryptopp/filters.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+CryptoPP::BufferedTransformation* NewFilter(int type, int lineLength, std::string& sink)
+{
+    auto* s = new CryptoPP::StringSink(sink);
+    switch (type)
+    {
+    case quorvane::ToBase64:
+        return new CryptoPP::Base64Encoder(s, lineLength != 0, lineLength ? lineLength : 72);
+    case quorvane::ToBase64URL:
+        return new CryptoPP::Base64URLEncoder(s);
+    case quorvane::FromBase64:
+        return new CryptoPP::Base64Decoder(s);
+    default:
+        return new CryptoPP::Base64URLDecoder(s);
+    }
+}
+
+// Best of `runs` wall-clock times, in seconds.
+double Time(const std::function<void()>& work, int runs = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void WriteFile(const std::string& path, std::uint64_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 random(42);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (std::uint64_t written = 0; written < bytes;)
+    {
+        for (auto& word : block)
+            word = random();
+        const std::uint64_t n = std::min<std::uint64_t>(bytes - written, block.size() * 8);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        written += n;
+    }
+}
+
+struct Row
+{
+    const char* name;
+    int type;
+    int lineChoice;
+    const char* coreutils; // FILE is replaced by the input
+};
+
+std::string WithFile(std::string command, const std::string& path)
+{
+    return command.replace(command.find("FILE"), 4, path);
+}
+
+int PeakRssChild(const std::string& path)
+{
+    const quorvane::Converter converter(quorvane::ToBase64, 2);
+    const std::string result = converter.ConvertFile(path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%zu %ld\n", result.size(), usage.ru_maxrss);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::uint64_t sizeMiB = 256;
+    std::uint64_t rssMiB = 1024;
+    std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--peak-rss-child" && i + 1 < argc)
+            return PeakRssChild(argv[i + 1]);
+        if (arg == "--size-mib" && i + 1 < argc)
+            sizeMiB = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--rss-mib" && i + 1 < argc)
+            rssMiB = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+    }
+
+    const std::string input = dir + "/quorvane-bench-input.bin";
+    const std::string encoded = dir + "/quorvane-bench-input.b64";
+    const std::string encodedUrl = dir + "/quorvane-bench-input.b64url";
+    // coreutils decodes only padded text.
+    const std::string encodedUrlPadded = dir + "/quorvane-bench-input-padded.b64url";
+    std::printf("Generating a %llu MiB file in %s ...\n", static_cast<unsigned long long>(sizeMiB),
+                dir.c_str());
+    WriteFile(input, sizeMiB << 20);
+    {
+        std::string text = quorvane::Converter(quorvane::ToBase64, 2).ConvertFile(input);
+        std::ofstream(encoded, std::ios::binary) << text;
+        text = quorvane::Converter(quorvane::ToBase64URL, 0).ConvertFile(input);
+        std::ofstream(encodedUrl, std::ios::binary) << text;
+        text.append((4 - text.size() % 4) % 4, '=');
+        std::ofstream(encodedUrlPadded, std::ios::binary) << text;
+    }
+
+    const Row rows[] = {
+        {"encode Base64, None", quorvane::ToBase64, 0, "base64 -w 0 FILE"},
+        {"encode Base64, 64", quorvane::ToBase64, 1, "base64 -w 64 FILE"},
+        {"encode Base64, 76", quorvane::ToBase64, 2, "base64 FILE"},
+        {"encode Base64URL", quorvane::ToBase64URL, 0, "basenc --base64url -w 0 FILE"},
+        {"decode Base64", quorvane::FromBase64, 0, "base64 -d FILE"},
+        {"decode Base64URL", quorvane::FromBase64URL, 0, "basenc --base64url -d FILE"},
+    };
+
+    std::printf("\n%-22s %9s %9s %9s %9s   %s %s %s\n", "MiB/s of input", "core", "bare", "naive",
+                "coreutils", "core/bare", "core/naive", "core/coreutils");
+    bool met = true;
+    for (const Row& row : rows)
+    {
+        const std::string& file = row.type == quorvane::FromBase64      ? encoded
+                                  : row.type == quorvane::FromBase64URL ? encodedUrl
+                                                                        : input;
+        std::ifstream probe(file, std::ios::binary | std::ios::ate);
+        const double mib = static_cast<double>(probe.tellg()) / (1 << 20);
+        const quorvane::Converter converter(row.type, row.lineChoice);
+        const int lineLength = converter.LineLength();
+
+        const std::size_t resultSize = converter.ConvertFile(file).size();
+        std::string sink;
+        const std::vector<std::function<void()>> variants = {
+            [&] { sink = converter.ConvertFile(file); },
+            [&]
+            {
+                std::string result;
+                result.reserve(resultSize);
+                CryptoPP::FileSource(file.c_str(), true, NewFilter(row.type, lineLength, result),
+                                     true);
+                sink = std::move(result);
+            },
+            [&]
+            {
+                std::string result;
+                CryptoPP::FileSource(file.c_str(), true, NewFilter(row.type, lineLength, result),
+                                     true);
+                sink = result;
+            },
+        };
+        // Interleaved, so that drift in the machine's speed touches all three alike.
+        std::vector<double> best(variants.size(), 1e30);
+        for (int run = 0; run < 3; ++run)
+            for (std::size_t v = 0; v < variants.size(); ++v)
+            {
+                best[v] = std::min(best[v], Time(variants[v], 1));
+                sink = std::string();
+            }
+        const double core = best[0], bare = best[1], naive = best[2];
+        const std::string command =
+            WithFile(row.coreutils, file == encodedUrl ? encodedUrlPadded : file) + " > /dev/null";
+        const double coreutils = Time([&] { (void)std::system(command.c_str()); });
+
+        std::printf("%-22s %9.0f %9.0f %9.0f %9.0f   %9.2f %10.2f %14.2f\n", row.name, mib / core,
+                    mib / bare, mib / naive, mib / coreutils, bare / core, naive / core,
+                    coreutils / core);
+        met = met && bare / core >= 0.95 && naive / core >= 1.8;
+    }
+    std::remove(encoded.c_str());
+    std::remove(encodedUrl.c_str());
+    std::remove(encodedUrlPadded.c_str());
+    std::remove(input.c_str());
+    std::printf("targets (core >= 0.95 x bare, >= 1.8 x naive): %s\n", met ? "met" : "NOT met");
+
+    // Peak memory of one large encode, in a fresh process so nothing above counts.
+    const std::string big = dir + "/quorvane-bench-rss.bin";
+    WriteFile(big, rssMiB << 20);
+    std::string command = argv[0];
+    command.append(" --peak-rss-child ").append(big);
+    FILE* child = popen(command.c_str(), "r");
+    std::size_t resultBytes = 0;
+    long peakKiB = 0;
+    const bool read = child && std::fscanf(child, "%zu %ld", &resultBytes, &peakKiB) == 2;
+    if (child)
+        pclose(child);
+    std::remove(big.c_str());
+    if (!read)
+    {
+        std::printf("peak memory: the child process failed\n");
+        return 1;
+    }
+    const double resultMiB = static_cast<double>(resultBytes) / (1 << 20);
+    const double peakMiB = static_cast<double>(peakKiB) / 1024;
+    const double limitMiB = 1.05 * resultMiB + 32;
+    std::printf("\npeak memory, %llu MiB file to Base64 (76): result %.0f MiB, peak RSS %.0f MiB "
+                "(%.3f x result), limit %.0f MiB: %s\n",
+                static_cast<unsigned long long>(rssMiB), resultMiB, peakMiB, peakMiB / resultMiB,
+                limitMiB, peakMiB <= limitMiB ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include "Converter.h"
+#include "DisplayText.h"
+
+#include <cryptopp/cryptlib.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+using quorvane::Converter;
+using quorvane::DisplayText;
+
+struct Case
+{
+    const char* name;
+    int type;
+    int lineChoice;
+    std::string input;
+    std::string expected;
+};
+
+std::string Repeat(char c, std::size_t n)
+{
+    return std::string(n, c);
+}
+
+class ConverterCases : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ConverterCases, ConvertsBytesAsTheRfcSays)
+{
+    const Case& c = GetParam();
+    const Converter converter(c.type, c.lineChoice);
+    EXPECT_EQ(converter.ConvertBytes(c.input), c.expected);
+}
+
+// RFC 4648 section 10, in both alphabets and with every line length.
+std::vector<Case> RfcVectors()
+{
+    const std::vector<std::pair<std::string, std::string>> vectors = {{"", ""},
+                                                                      {"f", "Zg=="},
+                                                                      {"fo", "Zm8="},
+                                                                      {"foo", "Zm9v"},
+                                                                      {"foob", "Zm9vYg=="},
+                                                                      {"fooba", "Zm9vYmE="},
+                                                                      {"foobar", "Zm9vYmFy"}};
+    std::vector<Case> cases;
+    for (const auto& [plain, encoded] : vectors)
+    {
+        std::string unpadded = encoded.substr(0, encoded.find('='));
+        cases.push_back({"b64", quorvane::ToBase64, 0, plain, encoded});
+        for (int choice : {0, 1, 2})
+            cases.push_back({"url", quorvane::ToBase64URL, choice, plain, unpadded});
+        cases.push_back({"from-b64", quorvane::FromBase64, 0, encoded, plain});
+        cases.push_back({"from-url", quorvane::FromBase64URL, 0, unpadded, plain});
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Rfc4648, ConverterCases, ::testing::ValuesIn(RfcVectors()));
+
+// 51 bytes give 68 characters; 48 give exactly 64; 57 give exactly 76.
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, ConverterCases,
+    ::testing::Values(
+        Case{"68 at 64", quorvane::ToBase64, 1, Repeat('\0', 51),
+             Repeat('A', 64) + "\n" + Repeat('A', 4) + "\n"},
+        Case{"64 at 64", quorvane::ToBase64, 1, Repeat('\0', 48), Repeat('A', 64) + "\n"},
+        Case{"76 at 76", quorvane::ToBase64, 2, Repeat('\0', 57), Repeat('A', 76) + "\n"},
+        Case{"80 at 76", quorvane::ToBase64, 2, Repeat('\0', 58),
+             Repeat('A', 76) + "\n" + "AA==\n"},
+        Case{"64 unbroken", quorvane::ToBase64, 0, Repeat('\0', 51), Repeat('A', 68)},
+        Case{"empty at 64", quorvane::ToBase64, 1, "", "\n"},
+        Case{"empty at 76", quorvane::ToBase64, 2, "", "\n"},
+        Case{"url never breaks", quorvane::ToBase64URL, 1, Repeat('\0', 51), Repeat('A', 68)},
+        Case{"specials", quorvane::ToBase64, 0, "\xfb\xff", "+/8="},
+        Case{"url specials", quorvane::ToBase64URL, 0, "\xfb\xff", "-_8"}));
+
+// Decoders skip whatever is outside their alphabet, without any error.
+INSTANTIATE_TEST_SUITE_P(
+    DecoderSkips, ConverterCases,
+    ::testing::Values(Case{"spaces", quorvane::FromBase64, 0, " Zm9v YmFy ", "foobar"},
+                      Case{"line breaks", quorvane::FromBase64, 0, "Zm9v\nYmFy\r\n", "foobar"},
+                      Case{"extra padding", quorvane::FromBase64, 0, "Zm9vYg=====", "foob"},
+                      Case{"url specials in b64", quorvane::FromBase64, 0, "-_Zm9v", "foo"},
+                      Case{"b64 specials in url", quorvane::FromBase64URL, 0, "+/+/Zm9v", "foo"},
+                      Case{"url decodes its own", quorvane::FromBase64URL, 0, "-_8", "\xfb\xff"},
+                      Case{"trailing bits dropped", quorvane::FromBase64, 0, "Zm9vY", "foo"},
+                      Case{"nul bytes kept", quorvane::FromBase64, 0, "AGEA",
+                           std::string("\0a\0", 3)}));
+
+TEST(ConverterTest, LineLengthChoiceMapsTo64And76OrNone)
+{
+    EXPECT_EQ(Converter::LineLengthFor(0), 0);
+    EXPECT_EQ(Converter::LineLengthFor(1), 64);
+    EXPECT_EQ(Converter::LineLengthFor(2), 76);
+    EXPECT_EQ(Converter::LineLengthFor(3), 0);
+    EXPECT_EQ(Converter::LineLengthFor(-1), 0);
+}
+
+// The sink is reserved to this size: exact for encoders, never too small for decoders.
+TEST(ConverterTest, ResultCapacityIsExactForEncodersAndBoundsDecoders)
+{
+    std::string input;
+    for (std::size_t n = 0; n < 300; ++n)
+    {
+        for (int type : {quorvane::ToBase64, quorvane::ToBase64URL})
+            for (int choice : {0, 1, 2})
+            {
+                const Converter converter(type, choice);
+                EXPECT_EQ(converter.ConvertBytes(input).size(), converter.ResultCapacity(n))
+                    << "type " << type << " choice " << choice << " n " << n;
+            }
+        const std::string encoded = Converter(quorvane::ToBase64, 1).ConvertBytes(input);
+        for (int type : {quorvane::FromBase64, quorvane::FromBase64URL})
+        {
+            const Converter decoder(type, 0);
+            EXPECT_LE(decoder.ConvertBytes(encoded).size(), decoder.ResultCapacity(encoded.size()));
+        }
+        input.push_back(static_cast<char>(n * 37));
+    }
+}
+
+TEST(ConverterTest, ConvertsFilesWithNulBytesAndReportsLibraryErrors)
+{
+    char name[] = "/tmp/quorvane-conv-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string bytes("f\0o\0\xff", 5);
+    std::ofstream(name, std::ios::binary) << bytes;
+
+    const std::string encoded = Converter(quorvane::ToBase64, 0).ConvertFile(name);
+    EXPECT_EQ(encoded, "ZgBvAP8=");
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << encoded;
+    EXPECT_EQ(Converter(quorvane::FromBase64, 0).ConvertFile(name), bytes);
+    std::remove(name);
+
+    try
+    {
+        Converter(quorvane::ToBase64, 0).ConvertFile("/nonexistent/quorvane.bin");
+        ADD_FAILURE() << "no exception for a missing file";
+    }
+    catch (const CryptoPP::Exception& e)
+    {
+        EXPECT_EQ(e.GetWhat(),
+                  "FileStore: error opening file for reading: /nonexistent/quorvane.bin");
+    }
+}
+
+// Display text: encoder output byte for byte; decoded bytes through the locale.
+class DisplayTextTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    static void UseLocale(const char* name)
+    {
+        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name;
+    }
+};
+
+TEST_F(DisplayTextTest, DecodedUtf8ShowsAsItselfAndBadBytesAsQuestionMarks)
+{
+    UseLocale("C.UTF-8");
+    const struct
+    {
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"\xc3\xa9", L"\u00e9"}, // é
+        {"a\xe2\x82\xac"
+         "b",
+         L"a\u20acb"},                       // €
+        {"\xf0\x9f\x98\x80", L"\U0001F600"}, // four bytes
+        {"\xff", L"?"},                      // never valid
+        {"\xc3"
+         "A",
+         L"?A"},                                         // broken sequence
+        {"\xe2\x82", L"??"},                             // cut short: each byte
+        {std::string("a\0\xc3\xa9\0b", 6), L"a\u00e9b"}, // NUL dropped
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayText(c.bytes, false), c.text);
+}
+
+TEST_F(DisplayTextTest, SingleByteLocaleShowsEachHighByteOnItsOwn)
+{
+    // The C locale has no character for a byte of 0x80 or above.
+    UseLocale("C");
+    EXPECT_EQ(DisplayText("a\xe9z", false), L"a?z");
+}
+
+TEST_F(DisplayTextTest, LimitCountsBytesAndEncodedTextIsShownByteForByte)
+{
+    UseLocale("C.UTF-8");
+    EXPECT_EQ(DisplayText("ab\xc3\xa9", false, 3), L"ab?"); // the cut splits é
+    const std::string encoded = Repeat('Q', 9999) + "\nRR";
+    EXPECT_EQ(DisplayText(encoded, true, quorvane::kFileDisplayLimit),
+              std::wstring(9999, L'Q') + L"\n");
+    EXPECT_EQ(DisplayText(encoded, true).size(), encoded.size());
+}
+
+} // namespace

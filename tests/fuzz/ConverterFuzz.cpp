@@ -1,0 +1,61 @@
+// libFuzzer target: any bytes through both decoders and the display text, and round trips
+// through every encoder setting.
+#include "Converter.h"
+#include "DisplayText.h"
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Decoded bytes are shown through the locale; UTF-8 is the interesting one.
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    for (int type : {quorvane::FromBase64, quorvane::FromBase64URL})
+    {
+        const quorvane::Converter decoder(type, 0);
+        const std::string decoded = decoder.ConvertBytes(input);
+        Check(decoded.size() <= decoder.ResultCapacity(size));
+        const std::wstring text = quorvane::DisplayText(decoded, false);
+        Check(text.find(L'\0') == std::wstring::npos);
+        Check(text.size() <= decoded.size());
+        Check(quorvane::DisplayText(decoded, false, quorvane::kFileDisplayLimit).size() <=
+              quorvane::kFileDisplayLimit);
+    }
+
+    const struct
+    {
+        int type, lineChoice, decoder;
+    } settings[] = {{quorvane::ToBase64, 0, quorvane::FromBase64},
+                    {quorvane::ToBase64, 1, quorvane::FromBase64},
+                    {quorvane::ToBase64, 2, quorvane::FromBase64},
+                    {quorvane::ToBase64URL, 0, quorvane::FromBase64URL}};
+    for (const auto& s : settings)
+    {
+        const quorvane::Converter encoder(s.type, s.lineChoice);
+        const std::string encoded = encoder.ConvertBytes(input);
+        Check(encoded.size() == encoder.ResultCapacity(size));
+        Check(quorvane::DisplayText(encoded, true).size() == encoded.size());
+        Check(quorvane::Converter(s.decoder, 0).ConvertBytes(encoded) == input);
+    }
+    return 0;
+}

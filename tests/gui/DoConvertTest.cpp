@@ -1,0 +1,132 @@
+#include "../support/FrameFixture.h"
+
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <clocale>
+
+namespace
+{
+
+class DoConvertTest : public FrameFixture
+{
+protected:
+    // A conversion of the file source, after leaving stale results behind.
+    void ConvertFile(const wxString& path, int type = 0)
+    {
+        m_frame->m_sourceType = 1;
+        m_frame->m_conversionType = type;
+        m_frame->m_fileName = path;
+        m_frame->TransferDataToWindow();
+        m_frame->m_outputData = "stale";
+        m_frame->m_outputText = "stale";
+        m_frame->DoConvert();
+    }
+
+    void ExpectEmptyResults()
+    {
+        EXPECT_TRUE(m_frame->m_outputData.empty());
+        EXPECT_TRUE(m_frame->m_outputText.empty());
+        EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+        EXPECT_FALSE(wxIsBusy());
+    }
+
+    ScratchDir m_dir;
+};
+
+TEST_F(DoConvertTest, FileSourceKeepsEveryByteAndShowsTheFirst10000)
+{
+    // 9000 bytes encode to 12000 characters.
+    std::string bytes(9000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    ConvertFile(m_dir.Write("data.bin", bytes));
+
+    EXPECT_EQ(m_frame->m_outputData.size(), 12000u);
+    EXPECT_EQ(m_frame->m_textOutput->GetValue().size(), 10000u);
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), wxString(m_frame->m_outputData.substr(0, 10000)));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(wxIsBusy());
+
+    // Decoding it back gives the NUL bytes in the data and drops them from the box.
+    ConvertFile(m_dir.Write("data.b64", m_frame->m_outputData), 2);
+    EXPECT_TRUE(m_frame->m_outputData == bytes);
+    EXPECT_EQ(m_frame->m_outputText.Find(wxUniChar(0)), wxNOT_FOUND);
+}
+
+TEST_F(DoConvertTest, StringSourceShowsItsWholeResult)
+{
+    m_frame->m_textSource->ChangeValue(wxString('x', 20000));
+    m_frame->DoConvert();
+    EXPECT_EQ(m_frame->m_outputData.size(), 26668u);
+    EXPECT_EQ(m_frame->m_textOutput->GetValue().size(), 26668u);
+
+    // An empty text converts nothing, whatever was there before.
+    m_frame->m_textSource->ChangeValue("");
+    m_frame->DoConvert();
+    ExpectEmptyResults();
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(DoConvertTest, DecodedTextShowsInTheUsersLocale)
+{
+    m_frame->m_textSource->ChangeValue(wxString::FromUTF8("\xc3\xa9"));
+    m_frame->DoConvert();
+    EXPECT_EQ(m_frame->m_outputText, "w6k=");
+
+    m_frame->m_conversionType = 2;
+    m_frame->m_textSource->ChangeValue("w6k=");
+    m_frame->DoConvert();
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), wxString::FromUTF8("\xc3\xa9"));
+}
+
+TEST_F(DoConvertTest, NonAsciiFileNamesConvert)
+{
+    ConvertFile(m_dir.Write(wxString::FromUTF8("donn\xc3\xa9"
+                                               "es-\xc3\xa9.bin"),
+                            "foobar"));
+    EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(DoConvertTest, MissingFileIsReportedInTheProgramsWords)
+{
+    const wxString missing = m_dir.Path("missing.bin");
+    ConvertFile(missing);
+    ExpectEmptyResults();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Error - File not found:\n" + missing);
+}
+
+TEST_F(DoConvertTest, LibraryErrorIsReportedWithTheLibrarysText)
+{
+    // A regular, readable file whose reading fails inside the library.
+    ConvertFile("/proc/self/mem");
+    ExpectEmptyResults();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Error: FileStore: error reading file");
+}
+
+TEST_F(DoConvertTest, TextTheLocaleCannotRepresentIsReportedOnce)
+{
+    std::setlocale(LC_ALL, "C");
+    const wxString accented = wxString::FromUTF8("caf\xc3\xa9");
+    for (const wxString& text : {accented, accented + "s"})
+    {
+        m_frame->m_textSource->ChangeValue(text);
+        m_frame->DoConvert();
+        ExpectEmptyResults();
+    }
+    EXPECT_EQ(Errors().size(), 1u) << "one box, not one a keystroke";
+
+    m_frame->m_textSource->ChangeValue("cafe");
+    m_frame->DoConvert();
+    EXPECT_EQ(m_frame->m_outputText, "Y2FmZQ==");
+    m_frame->m_textSource->ChangeValue(accented);
+    m_frame->DoConvert();
+    std::setlocale(LC_ALL, "");
+    ASSERT_EQ(Errors().size(), 2u) << "told again after the text was fine in between";
+    EXPECT_TRUE(Errors()[1].StartsWith("Error - The source text has characters"));
+}
+
+} // namespace

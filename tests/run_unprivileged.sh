@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a test program as an unprivileged user, so that permission checks really fail. As root
+# it copies the program to a folder that user can reach and drops to nobody (65534) with a HOME,
+# TMPDIR and XDG_RUNTIME_DIR of its own; as any other user it just runs it.
+set -eu
+program=$1
+shift
+if [ "$(id -u)" -ne 0 ]; then
+    exec "$program" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cp "$program" "$work/"
+mkdir -p "$work/home" "$work/tmp" "$work/runtime"
+chmod 700 "$work/runtime"
+chown 65534:65534 "$work/home" "$work/tmp" "$work/runtime"
+
+setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+    XDG_DATA_HOME="$work/home/.local/share" \
+    "$work/$(basename "$program")" "$@"
