@@ -1,7 +1,9 @@
 #include "filecommon.h"
 
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 void mwFileCommon::FileNotFoundMessage(wxString path)
 {
@@ -37,4 +39,91 @@ bool mwFileCommon::CanWriteFile(wxFileName file)
         return false;
     }
     return true;
+}
+
+wxString mwFileCommon::GetExistingFolder(wxString folder)
+{
+    wxString result = folder;
+    wxFileName name;
+    name.AssignDir(folder);
+    while (!result.empty() && !name.DirExists())
+    {
+        if (name.GetDirCount() == 0)
+        {
+            result.clear();
+            break;
+        }
+        name.RemoveLastDir();
+        result = name.GetPath(wxPATH_GET_VOLUME);
+    }
+
+    // A bare root is no place to start in; the documents folder is.
+    wxFileName found;
+    found.AssignDir(result);
+    if (result.empty() || (found.IsAbsolute() && found.GetDirCount() == 0))
+        result = wxStandardPaths::Get().GetAppDocumentsDir();
+    return result;
+}
+
+wxString mwFileCommon::NativeWildcard(const wxString& wildcard)
+{
+#ifdef __WXMSW__
+    return wildcard;
+#else
+    // "*.*" means every file on Windows but only names with a dot in them here.
+    wxString native = wildcard;
+    native.Replace("|*.*|", "|*|");
+    if (native.EndsWith("|*.*"))
+        native = native.Left(native.length() - 3) + "*";
+    return native;
+#endif
+}
+
+int mwFileCommon::SelectInputFile(wxWindow* parent, wxString& folder, wxString wildcard,
+                                  wxString& path, wxString title)
+{
+    if (title.empty())
+        title = "Select Input File...";
+    // GTK's chooser takes a bare name as its default file: start in the current file's folder.
+    wxString startFolder = GetExistingFolder(folder);
+    wxString defaultName;
+    if (!path.empty())
+    {
+        const wxFileName current(path);
+        startFolder = GetExistingFolder(current.GetPath());
+        defaultName = current.GetFullName();
+    }
+
+    wxFileDialog dialog(parent, title, startFolder, defaultName, NativeWildcard(wildcard),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    int result = dialog.ShowModal();
+    if (result == wxID_OK)
+    {
+        const wxString chosen = dialog.GetPath();
+        if (chosen.empty())
+            return wxID_CANCEL;
+        path = chosen;
+        folder = dialog.GetDirectory();
+    }
+    return result;
+}
+
+int mwFileCommon::SelectOutputFile(wxWindow* parent, wxString& folder, wxString wildcard,
+                                   wxString& path, wxString title)
+{
+    if (title.empty())
+        title = "Select Output File Name...";
+    wxFileDialog dialog(parent, title, GetExistingFolder(folder), wxString(),
+                        NativeWildcard(wildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    int result = dialog.ShowModal();
+    if (result == wxID_OK)
+    {
+        path = dialog.GetPath();
+        if (path.empty() || !CanWriteFile(wxFileName(path)))
+            return wxID_CANCEL;
+        folder = dialog.GetDirectory();
+    }
+    return result;
 }

@@ -6,10 +6,14 @@
 #include "../resources/ResourceImages.h"
 #include "Converter.h"
 #include "DisplayText.h"
+#include "SafeFileWriter.h"
+#include "SyncTextValidator.h"
 
 #include <cryptopp/cryptlib.h>
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -24,7 +28,30 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-MainFrame::MainFrame()
+namespace
+{
+const wxString kAllFiles = "All Files (*.*)|*.*||";
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, MainFrame::OnQuit)
+    EVT_COMMAND_RANGE(ID_SOURCE_STRING, ID_LINE_76, wxEVT_RADIOBUTTON, MainFrame::OnRadio)
+    EVT_BUTTON(wxID_CANCEL, MainFrame::OnQuit)
+    EVT_BUTTON(wxID_OK, MainFrame::OnConvert)
+    EVT_BUTTON(ID_BROWSE, MainFrame::OnBrowse)
+    EVT_BUTTON(ID_COPY, MainFrame::OnCopy)
+    EVT_BUTTON(ID_SAVE_FILE, MainFrame::OnSave)
+    EVT_TEXT(ID_SOURCE_TEXT, MainFrame::OnChange)
+    EVT_UPDATE_UI_RANGE(ID_BROWSE, ID_LINE_76, MainFrame::OnUpdateUI)
+    EVT_UPDATE_UI(wxID_OK, MainFrame::OnUpdateConvert)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+    EVT_SHOW(MainFrame::OnShow)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    MainFrame::MainFrame()
     : m_panel(nullptr), m_radioSourceString(nullptr), m_textSource(nullptr),
       m_radioSourceFile(nullptr), m_textFileName(nullptr), m_buttonBrowse(nullptr),
       m_radioToBase64(nullptr), m_radioToBase64URL(nullptr), m_radioFromBase64(nullptr),
@@ -104,7 +131,7 @@ void MainFrame::CreateControls()
     sourceGrid->Add(m_radioSourceString, 0, wxALL, 5);
     m_textSource = new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition,
                                   wxDefaultSize, wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER,
-                                  wxTextValidator(wxFILTER_NONE, &m_sourceText));
+                                  SyncTextValidator(&m_sourceText));
     m_textSource->SetMinSize(wxSize(-1, 100));
     sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, 5);
     m_radioSourceFile = new wxRadioButton(sourceBox, ID_SOURCE_FILE, "File");
@@ -214,8 +241,9 @@ void MainFrame::CreateControls()
     }
 }
 
-void MainFrame::DoConvert()
+bool MainFrame::DoConvert()
 {
+    bool failed = false;
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     TransferDataFromWindow();
     m_outputText.clear();
@@ -230,6 +258,7 @@ void MainFrame::DoConvert()
         if (m_sourceType == 1)
         {
             const wxFileName file(m_fileName);
+            failed = true;
             if (!file.FileExists())
                 mwFileCommon::FileNotFoundMessage(m_fileName);
             else if (!wxIsReadable(file.GetFullPath()))
@@ -242,6 +271,7 @@ void MainFrame::DoConvert()
                 result = converter.ConvertFile(name.data() ? name.data() : "");
                 shown = quorvane::kFileDisplayLimit;
                 converted = true;
+                failed = false;
             }
         }
         else
@@ -254,6 +284,8 @@ void MainFrame::DoConvert()
                 result = converter.ConvertBytes(input);
                 converted = true;
             }
+            else
+                failed = true;
         }
         if (converted)
         {
@@ -263,10 +295,12 @@ void MainFrame::DoConvert()
     }
     catch (const CryptoPP::Exception& e)
     {
+        failed = true;
         wxLogError("Error: %s", wxString(e.GetWhat()));
     }
     catch (const std::bad_alloc&)
     {
+        failed = true;
         m_outputData.clear();
         m_outputText.clear();
         wxLogError("Error: %s", "there is not enough memory for this conversion.");
@@ -274,6 +308,7 @@ void MainFrame::DoConvert()
 
     TransferDataToWindow();
     wxEndBusyCursor();
+    return !failed;
 }
 
 bool MainFrame::SourceBytes(std::string& bytes)
@@ -291,4 +326,198 @@ bool MainFrame::SourceBytes(std::string& bytes)
     m_unconvertibleReported = false;
     bytes.assign(buffer.data(), buffer.length());
     return true;
+}
+
+void MainFrame::DoNotify(wxString message, int flags, int seconds)
+{
+    m_notification->SetMessage(message);
+    m_notification->SetFlags(flags);
+    // Without a notification service this returns false at once; there is nothing to close.
+    if (m_notification->Show(seconds))
+        m_notificationShown = true;
+}
+
+bool MainFrame::IsLongWork(const wxDateTime& start, const wxDateTime& end)
+{
+    return (end - start).GetMilliseconds() >= 4000;
+}
+
+void MainFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (IsEnabled() && event.GetKeyCode() == WXK_ESCAPE)
+    {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        wxPostEvent(this, quit);
+        return;
+    }
+    event.Skip();
+}
+
+void MainFrame::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+    {
+        Raise();
+        Refresh(true);
+    }
+    event.Skip();
+}
+
+void MainFrame::OnRadio(wxCommandEvent& event)
+{
+    wxLogStatus("");
+    TransferDataFromWindow();
+    const int id = event.GetId();
+    if (id == ID_SOURCE_STRING || id == ID_SOURCE_FILE)
+        m_sourceType = id - ID_SOURCE_STRING;
+    else if (id >= ID_TO_BASE64 && id <= ID_FROM_BASE64URL)
+        m_conversionType = id - ID_TO_BASE64;
+    else if (id >= ID_LINE_NONE && id <= ID_LINE_76)
+        m_lineLengthChoice = id - ID_LINE_NONE;
+
+    m_outputText.clear();
+    m_outputData.clear();
+    if (id != ID_SOURCE_FILE && m_sourceType != 1)
+        DoConvert();
+    TransferDataToWindow();
+}
+
+void MainFrame::OnChange(wxCommandEvent&)
+{
+    wxLogStatus("");
+    if (m_sourceType != 0)
+        return;
+    const wxString previous = m_sourceText;
+    m_sourceText = m_textSource->GetValue();
+    if (m_sourceText != previous)
+    {
+        wxLogStatus("Converting...");
+        DoConvert();
+        wxLogStatus("");
+    }
+}
+
+void MainFrame::OnCopy(wxCommandEvent&)
+{
+    wxLogStatus("");
+    TransferDataFromWindow();
+    wxLogStatus("Converting...");
+    DoConvert();
+    if (!m_outputText.empty() && wxTheClipboard->Open())
+    {
+        wxTheClipboard->SetData(new wxTextDataObject(m_outputText));
+        wxTheClipboard->Close();
+    }
+    wxLogStatus("Done.");
+}
+
+void MainFrame::OnConvert(wxCommandEvent&)
+{
+    wxLogStatus("");
+    TransferDataFromWindow();
+    wxLogStatus("Converting...");
+    const wxDateTime start = wxDateTime::Now();
+    DoConvert();
+    if (IsLongWork(start, wxDateTime::Now()))
+        DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
+    wxBell();
+    wxLogStatus("Done.");
+}
+
+void MainFrame::OnSave(wxCommandEvent&)
+{
+    wxLogStatus("");
+    TransferDataFromWindow();
+    if (m_lastFolder.empty())
+        m_lastFolder = wxFileName::GetCwd();
+    m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
+
+    wxString path;
+    if (mwFileCommon::SelectOutputFile(this, m_lastFolder, kAllFiles, path, wxString()) != wxID_OK)
+        return;
+
+    wxLogStatus("Converting...");
+    const wxDateTime start = wxDateTime::Now();
+    const bool converted = DoConvert();
+    wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
+    wxLogStatus("Saving File...");
+    // After a failed conversion there is nothing to save, and the user's file stays as it was.
+    if (converted)
+    {
+        try
+        {
+            const wxCharBuffer name = path.fn_str();
+            if (!name.data() || name.length() == 0)
+                throw quorvane::WriteError("the file name cannot be written on this system.");
+            quorvane::SafeFileWriter::Write(name.data(), m_outputData);
+        }
+        catch (const CryptoPP::Exception& e)
+        {
+            wxLogError("Error: %s", wxString(e.GetWhat()));
+        }
+        catch (const std::exception& e)
+        {
+            wxLogError("Error: %s", wxString(e.what()));
+        }
+    }
+    wxEndBusyCursor();
+    if (IsLongWork(start, wxDateTime::Now()))
+        DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
+    wxBell();
+    wxLogStatus("Done.");
+}
+
+void MainFrame::OnBrowse(wxCommandEvent&)
+{
+    wxLogStatus("");
+    TransferDataFromWindow();
+    if (m_lastFolder.empty())
+        m_lastFolder = wxFileName::GetCwd();
+    m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
+    if (mwFileCommon::SelectInputFile(this, m_lastFolder, kAllFiles, m_fileName,
+                                      "Select Input File...") == wxID_OK)
+    {
+        m_outputText.clear();
+        m_outputData.clear();
+        TransferDataToWindow();
+    }
+}
+
+void MainFrame::OnUpdateConvert(wxUpdateUIEvent& event)
+{
+    TransferDataFromWindow();
+    const bool enable = (m_sourceType == 0 && !m_sourceText.empty()) ||
+                        (m_sourceType == 1 && !m_fileName.empty()) ||
+                        (m_sourceType != 0 && m_sourceType != 1);
+    m_buttonConvert->Enable(enable);
+    event.Skip();
+}
+
+void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    bool enable = true;
+    if (id == ID_BROWSE || id == ID_FILE_NAME)
+        enable = m_sourceType == 1;
+    else if (id == ID_SOURCE_TEXT)
+        enable = m_sourceType == 0;
+    else if (id == ID_COPY)
+        enable = !m_outputText.empty();
+    else if (id == ID_SAVE_FILE)
+        enable = !m_outputData.empty() || (m_sourceType == 1 && !m_fileName.empty());
+    else if (id == ID_LINE_NONE || id == ID_LINE_64 || id == ID_LINE_76)
+        enable = m_conversionType < 2;
+    if (wxWindow* control = FindWindow(id))
+        control->Enable(enable);
+    event.Skip();
 }

@@ -6,6 +6,11 @@
 #include <string>
 
 class wxButton;
+class wxCloseEvent;
+class wxDateTime;
+class wxKeyEvent;
+class wxShowEvent;
+class wxUpdateUIEvent;
 class wxNotificationMessage;
 class wxPanel;
 class wxRadioButton;
@@ -22,8 +27,15 @@ public:
     ~MainFrame() override;
 
     // Converts the current source with the current settings into m_outputData and shows its
-    // text in the output box. Reports its own failures; both results are empty after one.
-    void DoConvert();
+    // text in the output box. Reports its own failures; both results are empty after one, and
+    // the result is false.
+    bool DoConvert();
+
+    // Shows a desktop notification; where no notification service runs, nothing is shown.
+    void DoNotify(wxString message, int flags, int seconds);
+
+    // Whether work that ran from start to end is long enough to be followed by a notification.
+    static bool IsLongWork(const wxDateTime& start, const wxDateTime& end);
 
     wxString m_lastFolder;
     wxPanel* m_panel;
@@ -57,6 +69,19 @@ public:
     wxNotificationMessage* m_notification;
 
 private:
+    void OnQuit(wxCommandEvent& event);
+    void OnRadio(wxCommandEvent& event);
+    void OnConvert(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnChange(wxCommandEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnUpdateConvert(wxUpdateUIEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnShow(wxShowEvent& event);
+
     bool CreateFrame();
     void CreateControls();
 
@@ -67,4 +92,6 @@ private:
     bool m_notificationShown = false;
     // Set while the typed text cannot be converted and the user has been told so.
     bool m_unconvertibleReported = false;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -4,24 +4,47 @@
 
 #include "mainframe/MainFrame.h"
 
+#include <wx/filedlg.h>
+#include <wx/weakref.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+class wxButton;
+class wxRadioButton;
+
 // A shown main window and a log that collects what the window reports.
 class FrameFixture : public ::testing::Test
 {
-protected:
+public:
     FrameFixture();
     ~FrameFixture() override;
 
     std::vector<wxString> Errors() const { return m_log->Texts(wxLOG_Error); }
+    std::vector<wxString> StatusTexts() const { return m_log->Texts(wxLOG_Status); }
+
+    // User actions through the events the controls send. Each refuses a disabled control, as
+    // the real control would, and then lets the window go idle.
+    void Select(wxRadioButton* radio);
+    void Click(wxButton* button);
+    // Sets the source box's text as typing would change it (one text-changed event).
+    void Type(const wxString& text);
+    void PressEscape();
+    // Idle processing: pending events and the update-UI rules.
+    void Idle();
+    // Replaces the window with a fresh one.
+    void Reopen();
+
+    // Whether the window still exists: Escape, EXIT and the close box delete it.
+    bool FrameAlive() const { return m_alive.get() != nullptr; }
 
     MainFrame* m_frame;
     CollectingLog* m_log;
 
 private:
     ScopedLogTarget m_scope;
+    wxWeakRef<MainFrame> m_alive;
 };
 
 // A scratch folder that is removed with everything in it.
@@ -37,3 +60,12 @@ public:
 private:
     wxString m_dir;
 };
+
+// Answers a file chooser with path (or cancels it when path is empty), recording the folder
+// and default name it opened with.
+struct FileDialogSeen
+{
+    wxString directory, name, wildcard, title;
+    long style = 0;
+};
+ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen* seen = nullptr);

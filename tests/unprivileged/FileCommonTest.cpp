@@ -136,3 +136,41 @@ TEST_F(UnreadableInputTest, DoConvertReportsItAndLeavesBothResultsEmpty)
 }
 
 } // namespace
+
+namespace
+{
+
+class OutputChooserTest : public FrameFixture
+{
+protected:
+    void SetUp() override { ASSERT_NE(geteuid(), 0u) << "permission checks mean nothing as root"; }
+    ScratchDir m_dir;
+};
+
+TEST_F(OutputChooserTest, UnwritableFolderIsRefusedAndTheNextDialogOpensWhereTheLastDid)
+{
+    const wxString previous = m_dir.Path("writable");
+    const wxString locked = m_dir.Path("locked");
+    wxFileName::Mkdir(previous, 0755);
+    wxFileName::Mkdir(locked, 0555);
+    wxString folder = previous;
+    wxString path;
+    int result = wxID_NONE;
+    const wxString chosen = locked + "/out.b64";
+    wxTEST_DIALOG(
+        result = mwFileCommon::SelectOutputFile(m_frame, folder, "All Files (*.*)|*.*||", path, ""),
+        AnswerFileDialog(chosen));
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(folder, previous);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Error - no write permission on this folder:\n" + chosen + "\n");
+
+    FileDialogSeen seen;
+    wxTEST_DIALOG(
+        mwFileCommon::SelectOutputFile(m_frame, folder, "All Files (*.*)|*.*||", path, ""),
+        AnswerFileDialog("", &seen));
+    EXPECT_EQ(seen.directory, previous);
+    chmod(locked.fn_str(), 0755);
+}
+
+} // namespace

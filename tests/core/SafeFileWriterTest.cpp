@@ -1,0 +1,130 @@
+#include "SafeFileWriter.h"
+
+#include <cryptopp/cryptlib.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using quorvane::SafeFileWriter;
+
+class SafeFileWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quorvane-save-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        m_dir = name;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Only the files the test made: no temporary file may be left behind.
+    std::size_t Entries() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), {}));
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
+{
+    const std::string bytes("a\0b\0\xff", 5);
+    SafeFileWriter::Write(Path("new.bin"), bytes);
+    EXPECT_EQ(Read(Path("new.bin")), bytes);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(fs::status(Path("new.bin")).permissions(), static_cast<fs::perms>(0666 & ~mask));
+
+    Write(Path("old.bin"), "old content that is longer");
+    chmod(Path("old.bin").c_str(), 0640);
+    SafeFileWriter::Write(Path("old.bin"), "new");
+    EXPECT_EQ(Read(Path("old.bin")), "new");
+    EXPECT_EQ(fs::status(Path("old.bin")).permissions(), static_cast<fs::perms>(0640));
+
+    SafeFileWriter::Write(Path("empty.bin"), "");
+    EXPECT_TRUE(fs::exists(Path("empty.bin")));
+    EXPECT_EQ(fs::file_size(Path("empty.bin")), 0u);
+    EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(SafeFileWriterTest, ReplacesTheFileALinkPointsToAndKeepsTheLink)
+{
+    fs::create_directory(m_dir / "real");
+    Write(Path("real/target.bin"), "old");
+    fs::create_symlink("real/target.bin", m_dir / "link.bin");
+    fs::create_symlink(m_dir / "real/later.bin", m_dir / "dangling.bin");
+
+    SafeFileWriter::Write(Path("link.bin"), "through the link");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.bin"));
+    EXPECT_EQ(Read(Path("real/target.bin")), "through the link");
+
+    SafeFileWriter::Write(Path("dangling.bin"), "created");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.bin"));
+    EXPECT_EQ(Read(Path("real/later.bin")), "created");
+}
+
+TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    Write(Path("keep.bin"), "precious");
+    // The file-size limit makes the write fail half-way, as a full disk would.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(SafeFileWriter::Write(Path("keep.bin"), std::string(1 << 20, 'x')),
+                 CryptoPP::Exception);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
+{
+    try
+    {
+        SafeFileWriter::Write(Path("missing/out.bin"), "x");
+        ADD_FAILURE() << "no error for a missing folder";
+    }
+    catch (const quorvane::WriteError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("cannot create a temporary file"), std::string::npos);
+    }
+    // /dev/full stays a device: the bytes go into it, and its error is the library's.
+    try
+    {
+        SafeFileWriter::Write("/dev/full", "x");
+        ADD_FAILURE() << "no error from /dev/full";
+    }
+    catch (const CryptoPP::Exception& e)
+    {
+        EXPECT_EQ(e.GetWhat(), "FileSink: error writing file");
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "../support/FrameFixture.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+namespace
+{
+
+class LiveWindowTest : public FrameFixture
+{
+public:
+    // Picks an input file through Browse... and its chooser.
+    void Browse(const wxString& path)
+    {
+        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
+    }
+
+    int Conversions() const
+    {
+        int count = 0;
+        for (const wxString& text : StatusTexts())
+            count += text == "Converting...";
+        return count;
+    }
+
+    ScratchDir m_dir;
+};
+
+struct EnabledStates
+{
+    bool convert, copy, save, browse, fileName, source, lines;
+};
+
+struct StateCase
+{
+    const char* name;
+    std::function<void(LiveWindowTest&)> act;
+    EnabledStates expected;
+};
+
+class ControlStateTable : public LiveWindowTest
+{
+protected:
+    void Check(const StateCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        c.act(*this);
+        Idle();
+        const EnabledStates& e = c.expected;
+        EXPECT_EQ(m_frame->m_buttonConvert->IsEnabled(), e.convert) << "CONVERT";
+        EXPECT_EQ(m_frame->m_buttonCopy->IsEnabled(), e.copy) << "Copy";
+        EXPECT_EQ(m_frame->m_buttonSaveFile->IsEnabled(), e.save) << "Save File";
+        EXPECT_EQ(m_frame->m_buttonBrowse->IsEnabled(), e.browse) << "Browse...";
+        EXPECT_EQ(m_frame->m_textFileName->IsEnabled(), e.fileName) << "file name";
+        EXPECT_EQ(m_frame->m_textSource->IsEnabled(), e.source) << "source";
+        for (wxRadioButton* line :
+             {m_frame->m_radioLineNone, m_frame->m_radioLine64, m_frame->m_radioLine76})
+            EXPECT_EQ(line->IsEnabled(), e.lines) << line->GetLabel();
+        // These have no rule and stay enabled.
+        for (wxWindow* always : std::initializer_list<wxWindow*>{
+                 m_frame->m_radioSourceString, m_frame->m_radioSourceFile, m_frame->m_radioToBase64,
+                 m_frame->m_radioFromBase64URL, m_frame->m_buttonExit, m_frame->m_textOutput})
+            EXPECT_TRUE(always->IsEnabled()) << always->GetLabel();
+    }
+};
+
+TEST_F(ControlStateTable, FollowsSettingsTextsAndResults)
+{
+    auto file = [](LiveWindowTest& t) { t.Select(t.m_frame->m_radioSourceFile); };
+    const StateCase cases[] = {
+        // convert copy save browse fileName source lines
+        {"at start", [](LiveWindowTest&) {}, {false, false, false, false, false, true, true}},
+        {"one character typed",
+         [](LiveWindowTest& t) { t.Type("a"); },
+         {true, true, true, false, false, true, true}},
+        {"typed and deleted",
+         [](LiveWindowTest& t)
+         {
+             t.Type("a");
+             t.Type("");
+         },
+         {false, false, false, false, false, true, true}},
+        {"decoding a text with no whole byte",
+         [](LiveWindowTest& t)
+         {
+             t.Type("a");
+             t.Select(t.m_frame->m_radioFromBase64);
+         },
+         {true, false, false, false, false, true, false}},
+        {"decoding a real text",
+         [](LiveWindowTest& t)
+         {
+             t.Select(t.m_frame->m_radioFromBase64URL);
+             t.Type("Zm9v");
+         },
+         {true, true, true, false, false, true, false}},
+        {"back to an encoding",
+         [](LiveWindowTest& t)
+         {
+             t.Select(t.m_frame->m_radioFromBase64);
+             t.Select(t.m_frame->m_radioToBase64URL);
+         },
+         {false, false, false, false, false, true, true}},
+        {"file source, no name",
+         [=](LiveWindowTest& t)
+         {
+             t.Type("abc");
+             file(t);
+         },
+         {false, false, false, true, true, false, true}},
+        {"file source with a name, not converted",
+         [=](LiveWindowTest& t)
+         {
+             file(t);
+             t.Browse(t.m_dir.Write("in.bin", "foobar"));
+         },
+         {true, false, true, true, true, false, true}},
+        {"file source converted",
+         [=](LiveWindowTest& t)
+         {
+             file(t);
+             t.Browse(t.m_dir.Write("in.bin", "foobar"));
+             t.Click(t.m_frame->m_buttonConvert);
+         },
+         {true, true, true, true, true, false, true}},
+    };
+    for (const StateCase& c : cases)
+    {
+        Check(c);
+        // Each row starts from a fresh window.
+        Reopen();
+    }
+}
+
+TEST_F(LiveWindowTest, TypingConvertsOnceAndTheWriteBackDoesNotConvertAgain)
+{
+    Type("abc");
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), "YWJj");
+    EXPECT_EQ(m_frame->m_outputData, "YWJj");
+    EXPECT_EQ(Conversions(), 1);
+    EXPECT_EQ(m_frame->m_textSource->GetValue(), "abc");
+    EXPECT_EQ(StatusTexts().back(), "");
+}
+
+TEST_F(LiveWindowTest, RadioChangesConvertTheStringAndEmptyTheFileResult)
+{
+    Type(wxString('x', 60));
+    Select(m_frame->m_radioLine64);
+    EXPECT_EQ(m_frame->m_outputData.find('\n'), 64u);
+    EXPECT_EQ(m_frame->m_lineLengthChoice, 1);
+    Select(m_frame->m_radioToBase64URL);
+    EXPECT_EQ(m_frame->m_outputData.find('\n'), std::string::npos);
+    EXPECT_EQ(m_frame->m_conversionType, 1);
+
+    // With the file source nothing converts until asked; every change empties the result.
+    Select(m_frame->m_radioSourceFile);
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    Browse(m_dir.Write("in.bin", "foobar"));
+    Click(m_frame->m_buttonConvert);
+    EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+    const int before = Conversions();
+    Select(m_frame->m_radioFromBase64);
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+    EXPECT_EQ(Conversions(), before);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LiveWindowTest, CopyConvertsAfreshAndPutsTheOutputOnTheClipboard)
+{
+    Type(wxString::FromUTF8("caf\xc3\xa9"));
+    m_log->records.clear();
+    Click(m_frame->m_buttonCopy);
+    EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
+    EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
+
+    // A fresh conversion that yields nothing leaves the clipboard as it was; still "Done.".
+    Select(m_frame->m_radioSourceFile);
+    Browse(m_dir.Write("in.bin", "xyz"));
+    Click(m_frame->m_buttonConvert);
+    wxRemoveFile(m_dir.Path("in.bin"));
+    m_log->records.clear();
+    Click(m_frame->m_buttonCopy);
+    EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
+    EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(LiveWindowTest, ConvertShowsItsStatusTextsWhetherOrNotItWorks)
+{
+    Type("abc");
+    m_log->records.clear();
+    Click(m_frame->m_buttonConvert);
+    EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
+
+    Select(m_frame->m_radioSourceFile);
+    Browse(m_dir.Write("gone.bin", "x"));
+    wxRemoveFile(m_dir.Path("gone.bin"));
+    m_log->records.clear();
+    Click(m_frame->m_buttonConvert);
+    EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].StartsWith("Error - File not found:\n"));
+}
+
+TEST_F(LiveWindowTest, BrowseFillsTheFileAndEmptiesTheOutputOrChangesNothing)
+{
+    Select(m_frame->m_radioSourceFile);
+    const wxString path = m_dir.Write("first.bin", "abc");
+    FileDialogSeen seen;
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path, &seen));
+    EXPECT_EQ(seen.title, "Select Input File...");
+    EXPECT_TRUE(seen.style & wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), path);
+    EXPECT_EQ(m_frame->m_lastFolder, wxFileName(path).GetPath());
+    Click(m_frame->m_buttonConvert);
+    ASSERT_FALSE(m_frame->m_outputData.empty());
+
+    // Cancelled: everything stays, only the status bar was cleared.
+    m_log->records.clear();
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(""));
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), path);
+    EXPECT_EQ(m_frame->m_outputData, "YWJj");
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), "YWJj");
+    EXPECT_EQ(StatusTexts(), std::vector<wxString>{""});
+
+    // The same file again still empties the output; the chooser offers the current file.
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path, &seen));
+    EXPECT_EQ(seen.name, "first.bin");
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+    EXPECT_EQ(Conversions(), 0);
+}
+
+TEST_F(LiveWindowTest, EscapeClosesTheWindow)
+{
+    PressEscape();
+    EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); }));
+}
+
+TEST_F(LiveWindowTest, ExitButtonClosesTheWindow)
+{
+    Click(m_frame->m_buttonExit);
+    EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); }));
+}
+
+TEST(LongWorkTest, FourWholeSecondsOrMoreCount)
+{
+    const wxDateTime start(15, wxDateTime::Dec, 2026, 12, 0, 0);
+    EXPECT_FALSE(MainFrame::IsLongWork(start, start));
+    EXPECT_FALSE(MainFrame::IsLongWork(start, start + wxTimeSpan::Seconds(3)));
+    EXPECT_TRUE(MainFrame::IsLongWork(start, start + wxTimeSpan::Seconds(4)));
+    EXPECT_TRUE(MainFrame::IsLongWork(start, start + wxTimeSpan::Minutes(2)));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "../support/FrameFixture.h"
+
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+class SaveFileTest : public FrameFixture
+{
+protected:
+    void Save(const wxString& path)
+    {
+        wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(path));
+    }
+    void UseFile(const wxString& path)
+    {
+        Select(m_frame->m_radioSourceFile);
+        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
+    }
+    static std::string Read(const wxString& path)
+    {
+        std::string bytes;
+        wxFFile file(path, "rb");
+        char buffer[65536];
+        size_t got;
+        while ((got = file.Read(buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, got);
+        return bytes;
+    }
+
+    ScratchDir m_dir;
+};
+
+TEST_F(SaveFileTest, StringSourceSavesWhatTheBoxShowsLineFeedsIncluded)
+{
+    Select(m_frame->m_radioLine64);
+    Type(wxString('z', 60));
+    m_log->records.clear();
+    const wxString out = m_dir.Path("out.b64");
+    Save(out);
+    EXPECT_EQ(Read(out), m_frame->m_outputData);
+    EXPECT_EQ(Read(out).find('\n'), 64u);
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
+    EXPECT_EQ(m_frame->m_lastFolder, m_dir.Path("").BeforeLast('/'));
+}
+
+TEST_F(SaveFileTest, FileSourceSavesEveryDecodedByteBeyondTheDisplayLimit)
+{
+    std::string bytes(30000, '\0');
+    for (size_t i = 0; i < bytes.size(); i += 7)
+        bytes[i] = static_cast<char>(i);
+    // Encode it through the window first, then decode that file back and save it.
+    UseFile(m_dir.Write("in.bin", bytes));
+    const wxString encoded = m_dir.Path("in.b64");
+    Save(encoded);
+    Select(m_frame->m_radioFromBase64);
+    UseFile(encoded);
+    const wxString out = m_dir.Path("out.bin");
+    Save(out);
+    EXPECT_TRUE(Read(out) == bytes);
+    EXPECT_LE(m_frame->m_textOutput->GetValue().size(), 10000u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SaveFileTest, CancelledChooserWritesNothingAndConvertsNothing)
+{
+    Type("abc");
+    m_log->records.clear();
+    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(""));
+    EXPECT_EQ(StatusTexts(), std::vector<wxString>{""});
+}
+
+TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
+{
+    const wxString input = m_dir.Write("vanishing.bin", "data");
+    UseFile(input);
+    wxRemoveFile(input);
+    const wxString existing = m_dir.Write("existing.b64", "keep me");
+    m_log->records.clear();
+    Save(existing);
+    EXPECT_EQ(Read(existing), "keep me");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Error - File not found:\n" + input);
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
+    EXPECT_FALSE(wxIsBusy());
+
+    const wxString fresh = m_dir.Path("fresh.b64");
+    Save(fresh);
+    EXPECT_FALSE(wxFileExists(fresh)) << "no empty file that looks like a result";
+}
+
+TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
+{
+    UseFile(m_dir.Write("empty.bin", ""));
+    const wxString out = m_dir.Write("out.b64", "old");
+    Save(out);
+    EXPECT_TRUE(wxFileExists(out));
+    EXPECT_EQ(Read(out), "");
+    EXPECT_TRUE(Errors().empty());
+}
+
+} // namespace
