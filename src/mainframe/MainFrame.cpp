@@ -397,6 +397,20 @@ void MainFrame::OnChange(wxCommandEvent&)
     wxLogStatus("");
     if (m_sourceType != 0)
         return;
+    // Keystrokes that arrive while a conversion runs are all applied before the loop goes
+    // idle, so converting then takes them together instead of one conversion each.
+    if (!m_changePending)
+    {
+        m_changePending = true;
+        CallAfter(&MainFrame::DoPendingChange);
+    }
+}
+
+void MainFrame::DoPendingChange()
+{
+    m_changePending = false;
+    if (m_sourceType != 0)
+        return;
     const wxString previous = m_sourceText;
     m_sourceText = m_textSource->GetValue();
     if (m_sourceText != previous)
@@ -495,7 +509,8 @@ void MainFrame::OnBrowse(wxCommandEvent&)
 
 void MainFrame::OnUpdateConvert(wxUpdateUIEvent& event)
 {
-    TransferDataFromWindow();
+    // The members are kept in step where the boxes change (typing, conversions, Browse...);
+    // copying the boxes here would cost megabytes on every idle cycle.
     const bool enable = (m_sourceType == 0 && !m_sourceText.empty()) ||
                         (m_sourceType == 1 && !m_fileName.empty()) ||
                         (m_sourceType != 0 && m_sourceType != 1);

@@ -76,6 +76,8 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnChange(wxCommandEvent& event);
+    // Converts the source box's text if it changed since the last look.
+    void DoPendingChange();
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnUpdateConvert(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -90,6 +92,8 @@ private:
     bool SourceBytes(std::string& bytes);
 
     bool m_notificationShown = false;
+    // A conversion of the typed text is queued for when the pending input has been handled.
+    bool m_changePending = false;
     // Set while the typed text cannot be converted and the user has been told so.
     bool m_unconvertibleReported = false;
 
