@@ -13,9 +13,15 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
 
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 "$program" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+sleep 0.5
+# Type into the source box (the window is fixed-size; the box sits near its top left).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 300)) $((Y + 100)) click 1
+xdotool type --delay 15 'Quorvane turns text like this into Base64 while you type.'
 sleep 0.5
 import -window "$window" "$root/docs/main-window.png"
 kill $pid
