@@ -16,6 +16,9 @@ export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 "$program" &
 pid=$!
+splash=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' | head -n 1)
+sleep 0.3
+import -window "$splash" "$root/docs/splash.png"
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
 sleep 0.5
 # Type into the source box (the window is fixed-size; the box sits near its top left).
@@ -24,5 +27,14 @@ xdotool mousemove $((X + 300)) $((Y + 100)) click 1
 xdotool type --delay 15 'Quorvane turns text like this into Base64 while you type.'
 sleep 0.5
 import -window "$window" "$root/docs/main-window.png"
+
+# Help > About Quorvane..., by its mnemonics.
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' | head -n 1)
+sleep 0.5
+import -window "$about" "$root/docs/about-box.png"
+xdotool key Escape
 kill $pid
-echo "wrote docs/main-window.png"
+echo "wrote docs/main-window.png, docs/splash.png, docs/about-box.png"

@@ -9,6 +9,22 @@ close_window=$2
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
+# First the splash, alone: the main window shows only after it has closed by itself.
+splash=
+for _ in $(seq 200); do
+    splash=$(xdotool search --onlyvisible --name '^About Quorvane\.\.\.$' 2>/dev/null | head -n 1)
+    [ -n "$splash" ] && break
+    sleep 0.05
+done
+if [ -z "$splash" ]; then
+    echo "FAIL: no splash appeared"
+    exit 1
+fi
+if [ -n "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ]; then
+    echo "FAIL: the main window is visible while the splash is"
+    exit 1
+fi
+
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
 if [ -z "$window" ]; then
     echo "FAIL: no visible window titled Quorvane appeared"

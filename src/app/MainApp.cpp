@@ -1,5 +1,6 @@
 #include "MainApp.h"
 
+#include "../about/AboutDialog.h"
 #include "../mainframe/MainFrame.h"
 #include "../resources/ResourceImages.h"
 #include "MyAppTraits.h"
@@ -22,8 +23,7 @@ const wxString kBusyCursorFile;
 
 MainApp::MainApp()
     : m_programName("Quorvane"), m_makerName("Marrowick Software"),
-      m_versionText("Quorvane version 1.7"),
-      m_legalText("Copyright (c) 2026 Marrowick Software. All rights reserved."),
+      m_versionText("Quorvane version 1.7"), m_legalText("Copyright (c) 2026 Marrowick Software"),
       m_licenceText("Free Software")
 {
 }
@@ -89,7 +89,10 @@ bool MainApp::OnInit()
 
 void MainApp::ShowStartupSplash()
 {
-    // The About box runs here as a one-second splash, before the main window shows.
+    AboutDialog splash(GetTopWindow(), m_programName, m_versionText, m_legalText, m_licenceText,
+                       m_buildSuffix, m_extraNotice);
+    splash.m_autoClose = true;
+    splash.ShowModal();
 }
 
 int MainApp::OnExit()

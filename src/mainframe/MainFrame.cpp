@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "../about/AboutDialog.h"
 #include "../app/MainApp.h"
 #include "../common/WindowIds.h"
 #include "../common/filecommon.h"
@@ -36,6 +37,8 @@ const wxString kAllFiles = "All Files (*.*)|*.*||";
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MainFrame::OnQuit)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU(ID_ABOUT_SYSMENU, MainFrame::OnAbout)
     EVT_COMMAND_RANGE(ID_SOURCE_STRING, ID_LINE_76, wxEVT_RADIOBUTTON, MainFrame::OnRadio)
     EVT_BUTTON(wxID_CANCEL, MainFrame::OnQuit)
     EVT_BUTTON(wxID_OK, MainFrame::OnConvert)
@@ -535,4 +538,13 @@ void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     if (wxWindow* control = FindWindow(id))
         control->Enable(enable);
     event.Skip();
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    wxLogStatus("");
+    const MainApp& app = MainApp::Get();
+    AboutDialog about(this, app.m_programName, app.m_versionText, app.m_legalText,
+                      app.m_licenceText, app.m_buildSuffix, app.m_extraNotice);
+    about.ShowModal();
 }

@@ -70,6 +70,7 @@ public:
 
 private:
     void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     void OnRadio(wxCommandEvent& event);
     void OnConvert(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);

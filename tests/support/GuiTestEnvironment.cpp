@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/modalhook.h>
@@ -69,6 +73,45 @@ std::string ReadClipboard()
     return text.utf8_string();
 }
 
+wxImage GrabScreen(const wxRect& rect)
+{
+    // Straight from the X server: what is on the screen now, not what a toolkit cached.
+    wxImage image(rect.width, rect.height);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
+                               rect.height, AllPlanes, ZPixmap);
+    if (pixels)
+    {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p & pixels->red_mask) >> 16, (p & pixels->green_mask) >> 8,
+                             p & pixels->blue_mask);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+namespace
+{
+int g_realModal = 0;
+}
+
+AllowRealModal::AllowRealModal()
+{
+    ++g_realModal;
+}
+
+AllowRealModal::~AllowRealModal()
+{
+    --g_realModal;
+}
+
 namespace
 {
 
@@ -78,6 +121,8 @@ class UnexpectedDialogHook : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (g_realModal > 0)
+            return wxID_NONE;
         ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle().utf8_string();
         return wxID_CANCEL;
     }

@@ -48,6 +48,19 @@ void ProcessEvents();
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// What the screen shows in rect (screen coordinates).
+class wxImage;
+class wxRect;
+wxImage GrabScreen(const wxRect& rect);
+
+// While one exists, modal dialogs run for real instead of failing the test.
+class AllowRealModal
+{
+public:
+    AllowRealModal();
+    ~AllowRealModal();
+};
+
 // Text on the X clipboard as another program sees it.
 std::string ReadClipboard();
 
