@@ -11,7 +11,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
+export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: GSETTINGS_BACKEND=memory
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 "$program" &
@@ -36,5 +36,25 @@ about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' 
 sleep 0.5
 import -window "$about" "$root/docs/about-box.png"
 xdotool key Escape
+sleep 0.5
+
+# The error box: pick a file with Browse..., let it vanish, then CONVERT.
+input=$work/report-2026.bin
+echo data > "$input"
+xdotool mousemove $((X + 42)) $((Y + 193)) click 1          # "File"
+sleep 0.3
+xdotool mousemove $((X + 473)) $((Y + 189)) click 1         # "Browse..."
+chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select Input File' | head -n 1)
+sleep 0.8
+xdotool key ctrl+l
+xdotool type --delay 10 "$input"
+xdotool key Return
+sleep 0.8
+rm -f "$input"
+xdotool mousemove $((X + 470)) $((Y + 699)) click 1         # "CONVERT"
+error=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane Error$' | head -n 1)
+sleep 0.5
+import -window "$error" "$root/docs/error-box.png"
+xdotool key Return
 kill $pid
-echo "wrote docs/main-window.png, docs/splash.png, docs/about-box.png"
+echo "wrote docs/main-window.png, docs/splash.png, docs/about-box.png, docs/error-box.png"

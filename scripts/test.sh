@@ -22,7 +22,7 @@ export XDG_DATA_HOME=$sandbox/home/.local/share XDG_RUNTIME_DIR=$sandbox/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TMPDIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # No session bus and no accessibility bridge unless a test starts its own.
-export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &

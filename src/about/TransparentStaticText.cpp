@@ -1,5 +1,7 @@
 #include "TransparentStaticText.h"
 
+#include "../common/Accessibility.h"
+
 #include <wx/dcclient.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(TransparentStaticText, wxGenericStaticText);
@@ -19,6 +21,8 @@ TransparentStaticText::TransparentStaticText(wxWindow* parent, wxWindowID id, co
     // Must be chosen before the window exists: GTK then leaves its background unpainted.
     SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
     Create(parent, id, label, pos, size, style, name);
+    // Drawn text is invisible to screen readers unless it says what it is.
+    Accessibility::SetLabel(this, label);
 }
 
 void TransparentStaticText::OnPaint(wxPaintEvent&)

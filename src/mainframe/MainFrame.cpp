@@ -2,11 +2,13 @@
 
 #include "../about/AboutDialog.h"
 #include "../app/MainApp.h"
+#include "../common/Accessibility.h"
 #include "../common/WindowIds.h"
 #include "../common/filecommon.h"
 #include "../resources/ResourceImages.h"
 #include "Converter.h"
 #include "DisplayText.h"
+#include "FileDropTarget.h"
 #include "SafeFileWriter.h"
 #include "SyncTextValidator.h"
 
@@ -51,6 +53,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
     EVT_SHOW(MainFrame::OnShow)
+    EVT_DROP_FILES(MainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -108,6 +111,8 @@ bool MainFrame::CreateFrame()
     SetMenuBar(menuBar);
 
     CreateControls();
+    // Files dragged anywhere onto the window become the input.
+    m_panel->SetDropTarget(new FileDropTarget(this));
     return true;
 }
 
@@ -227,6 +232,11 @@ void MainFrame::CreateControls()
     Layout();
     frameSizer->Fit(this);
     Centre(wxBOTH);
+
+    // Screen readers find the text boxes by the titles of their groups.
+    Accessibility::SetName(m_textSource, sourceBox->GetLabel());
+    Accessibility::SetName(m_textFileName, "File name");
+    Accessibility::SetName(m_textOutput, outputBox->GetLabel());
 
     // Bold captions come after fitting, with no new layout.
     wxFont buttonFont = m_buttonConvert->GetFont();
@@ -547,4 +557,32 @@ void MainFrame::OnAbout(wxCommandEvent&)
     AboutDialog about(this, app.m_programName, app.m_versionText, app.m_legalText,
                       app.m_licenceText, app.m_buildSuffix, app.m_extraNotice);
     about.ShowModal();
+}
+
+void MainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+    wxLogStatus("");
+    if (event.GetNumberOfFiles() < 1)
+        return;
+    // Several files: the first is taken, as a chooser that picks one would.
+    const wxString path = event.GetFiles()[0];
+    if (wxDirExists(path))
+    {
+        wxLogError("Error - A folder cannot be converted, only a file:\n%s", path);
+        return;
+    }
+    if (!wxFileExists(path))
+    {
+        wxLogError("Error - Only files can be dropped here:\n%s", path);
+        return;
+    }
+
+    TransferDataFromWindow();
+    m_radioSourceFile->SetValue(true);
+    m_sourceType = 1;
+    m_fileName = path;
+    m_lastFolder = wxFileName(path).GetPath();
+    m_outputText.clear();
+    m_outputData.clear();
+    TransferDataToWindow();
 }

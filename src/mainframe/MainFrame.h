@@ -7,6 +7,7 @@
 
 class wxButton;
 class wxCloseEvent;
+class wxDropFilesEvent;
 class wxDateTime;
 class wxKeyEvent;
 class wxShowEvent;
@@ -84,6 +85,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
 
     bool CreateFrame();
     void CreateControls();

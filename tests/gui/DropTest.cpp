@@ -1,0 +1,93 @@
+#include "../support/FrameFixture.h"
+
+#include <wx/button.h>
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+class DropTest : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        Type("typed before");
+        m_log->records.clear();
+    }
+
+    // A drop-files event as the window receives it.
+    void Drop(const std::vector<wxString>& files)
+    {
+        auto* names = new wxString[files.size()]; // the event deletes it
+        std::copy(files.begin(), files.end(), names);
+        wxDropFilesEvent event(wxEVT_DROP_FILES, static_cast<int>(files.size()), names);
+        m_frame->ProcessWindowEvent(event);
+        Idle();
+    }
+
+    void ExpectUnchanged()
+    {
+        EXPECT_TRUE(m_frame->m_radioSourceString->GetValue());
+        EXPECT_EQ(m_frame->m_sourceType, 0);
+        EXPECT_TRUE(m_frame->m_textFileName->IsEmpty());
+        EXPECT_EQ(m_frame->m_outputData, "dHlwZWQgYmVmb3Jl");
+        EXPECT_TRUE(m_frame->m_textSource->IsEnabled());
+    }
+
+    ScratchDir m_dir;
+};
+
+TEST_F(DropTest, ADroppedFileBecomesTheInputAsIfChosenWithBrowse)
+{
+    const wxString first = m_dir.Write("first.bin", "foobar");
+    Drop({first, m_dir.Write("second.bin", "other")});
+
+    EXPECT_TRUE(m_frame->m_radioSourceFile->GetValue());
+    EXPECT_EQ(m_frame->m_sourceType, 1);
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), first);
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+    EXPECT_EQ(m_frame->m_lastFolder, wxFileName(first).GetPath());
+    EXPECT_TRUE(m_frame->m_buttonBrowse->IsEnabled());
+    EXPECT_FALSE(m_frame->m_textSource->IsEnabled());
+    EXPECT_TRUE(Errors().empty());
+    // Nothing is converted until asked.
+    for (const wxString& text : StatusTexts())
+        EXPECT_NE(text, "Converting...");
+
+    Click(m_frame->m_buttonConvert);
+    EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+}
+
+TEST_F(DropTest, FoldersAndWhatIsNoFileChangeNothingAndSayWhy)
+{
+    Drop({m_dir.Path("")});
+    ExpectUnchanged();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].StartsWith("Error - A folder cannot be converted, only a file:\n"));
+
+    m_log->records.clear();
+    Drop({"/nonexistent/quorvane/dropped.bin"});
+    ExpectUnchanged();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0],
+              "Error - Only files can be dropped here:\n/nonexistent/quorvane/dropped.bin");
+}
+
+TEST_F(DropTest, TheWindowsDropTargetDeliversTheFiles)
+{
+    auto* target = dynamic_cast<wxFileDropTarget*>(m_frame->m_panel->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const wxString file = m_dir.Write("dragged.bin", "x");
+    wxArrayString files;
+    files.Add(file);
+    EXPECT_TRUE(target->OnDropFiles(20, 20, files));
+    Idle();
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), file);
+}
+
+} // namespace
