@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config g++ clang libclang-rt-14-dev
   libwxgtk3.2-dev libcrypto++-dev libgtk-3-dev libx11-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest python3
   xvfb xauth xdotool x11-utils imagemagick xclip
   dbus dbus-x11 at-spi2-core python3-pyatspi
   desktop-file-utils coreutils util-linux
