@@ -42,16 +42,14 @@ TransparentStaticText* NewLabel(wxWindow* parent, const wxString& text, long sty
 
 } // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(AboutDialog, wxDialog)
     EVT_INIT_DIALOG(AboutDialog::OnInitDialog)
     EVT_TIMER(ID_ABOUT_TIMER, AboutDialog::OnTimer)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    AboutDialog::AboutDialog(wxWindow* parent, wxString programName, wxString versionText,
-                             wxString legalText, wxString licenceText, wxString buildSuffix,
-                             wxString extraNotice)
+AboutDialog::AboutDialog(wxWindow* parent, wxString programName, wxString versionText,
+                         wxString legalText, wxString licenceText, wxString buildSuffix,
+                         wxString extraNotice)
     : m_autoClose(false), m_versionLabel(nullptr), m_legalLabel(nullptr), m_licenceLabel(nullptr),
       m_buildLabel(nullptr), m_panel(nullptr), m_timer(nullptr), m_buttonOK(nullptr)
 {

@@ -6,13 +6,11 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(TransparentStaticText, wxGenericStaticText);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(TransparentStaticText, wxGenericStaticText)
     EVT_PAINT(TransparentStaticText::OnPaint)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    TransparentStaticText::TransparentStaticText() = default;
+TransparentStaticText::TransparentStaticText() = default;
 
 TransparentStaticText::TransparentStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
                                              const wxPoint& pos, const wxSize& size, long style,

@@ -36,7 +36,6 @@ namespace
 const wxString kAllFiles = "All Files (*.*)|*.*||";
 }
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MainFrame::OnQuit)
     EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
@@ -55,9 +54,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_SHOW(MainFrame::OnShow)
     EVT_DROP_FILES(MainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    MainFrame::MainFrame()
+MainFrame::MainFrame()
     : m_panel(nullptr), m_radioSourceString(nullptr), m_textSource(nullptr),
       m_radioSourceFile(nullptr), m_textFileName(nullptr), m_buttonBrowse(nullptr),
       m_radioToBase64(nullptr), m_radioToBase64URL(nullptr), m_radioFromBase64(nullptr),
@@ -256,64 +254,23 @@ void MainFrame::CreateControls()
 
 bool MainFrame::DoConvert()
 {
-    bool failed = false;
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     TransferDataFromWindow();
     m_outputText.clear();
     m_outputData.clear();
 
+    bool converted = false;
     try
     {
         const quorvane::Converter converter(m_conversionType, m_lineLengthChoice);
-        std::string result;
-        std::size_t shown = std::string::npos;
-        bool converted = false;
-        if (m_sourceType == 1)
-        {
-            const wxFileName file(m_fileName);
-            failed = true;
-            if (!file.FileExists())
-                mwFileCommon::FileNotFoundMessage(m_fileName);
-            else if (!wxIsReadable(file.GetFullPath()))
-                mwFileCommon::FileNotReadableMessage(m_fileName);
-            else
-            {
-                // The name's file-system bytes, whatever the locale; a name that cannot be
-                // converted becomes empty and the library reports it cannot open it.
-                const wxCharBuffer name = m_fileName.fn_str();
-                result = converter.ConvertFile(name.data() ? name.data() : "");
-                shown = quorvane::kFileDisplayLimit;
-                converted = true;
-                failed = false;
-            }
-        }
-        else
-        {
-            std::string input;
-            if (m_sourceText.empty())
-                m_unconvertibleReported = false;
-            else if (SourceBytes(input))
-            {
-                result = converter.ConvertBytes(input);
-                converted = true;
-            }
-            else
-                failed = true;
-        }
-        if (converted)
-        {
-            m_outputData = std::move(result);
-            m_outputText = quorvane::DisplayText(m_outputData, converter.IsEncoding(), shown);
-        }
+        converted = m_sourceType == 1 ? ConvertInputFile(converter) : ConvertSourceText(converter);
     }
     catch (const CryptoPP::Exception& e)
     {
-        failed = true;
         wxLogError("Error: %s", wxString(e.GetWhat()));
     }
     catch (const std::bad_alloc&)
     {
-        failed = true;
         m_outputData.clear();
         m_outputText.clear();
         wxLogError("Error: %s", "there is not enough memory for this conversion.");
@@ -321,7 +278,44 @@ bool MainFrame::DoConvert()
 
     TransferDataToWindow();
     wxEndBusyCursor();
-    return !failed;
+    return converted;
+}
+
+bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
+{
+    const wxFileName file(m_fileName);
+    if (!file.FileExists())
+    {
+        mwFileCommon::FileNotFoundMessage(m_fileName);
+        return false;
+    }
+    if (!wxIsReadable(file.GetFullPath()))
+    {
+        mwFileCommon::FileNotReadableMessage(m_fileName);
+        return false;
+    }
+    // The name's file-system bytes, whatever the locale; a name that cannot be converted
+    // becomes empty and the library reports that it cannot open it.
+    const wxCharBuffer name = m_fileName.fn_str();
+    m_outputData = converter.ConvertFile(name.data() ? name.data() : "");
+    m_outputText =
+        quorvane::DisplayText(m_outputData, converter.IsEncoding(), quorvane::kFileDisplayLimit);
+    return true;
+}
+
+bool MainFrame::ConvertSourceText(const quorvane::Converter& converter)
+{
+    if (m_sourceText.empty())
+    {
+        m_unconvertibleReported = false;
+        return true;
+    }
+    std::string input;
+    if (!SourceBytes(input))
+        return false;
+    m_outputData = converter.ConvertBytes(input);
+    m_outputText = quorvane::DisplayText(m_outputData, converter.IsEncoding());
+    return true;
 }
 
 bool MainFrame::SourceBytes(std::string& bytes)
@@ -455,20 +449,29 @@ void MainFrame::OnConvert(wxCommandEvent&)
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
     DoConvert();
+    DoFinishCommand(start);
+}
+
+void MainFrame::DoFinishCommand(const wxDateTime& start)
+{
     if (IsLongWork(start, wxDateTime::Now()))
         DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
     wxBell();
     wxLogStatus("Done.");
 }
 
+void MainFrame::DoFindChooserFolder()
+{
+    if (m_lastFolder.empty())
+        m_lastFolder = wxFileName::GetCwd();
+    m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
+}
+
 void MainFrame::OnSave(wxCommandEvent&)
 {
     wxLogStatus("");
     TransferDataFromWindow();
-    if (m_lastFolder.empty())
-        m_lastFolder = wxFileName::GetCwd();
-    m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
-
+    DoFindChooserFolder();
     wxString path;
     if (mwFileCommon::SelectOutputFile(this, m_lastFolder, kAllFiles, path, wxString()) != wxID_OK)
         return;
@@ -488,29 +491,21 @@ void MainFrame::OnSave(wxCommandEvent&)
                 throw quorvane::WriteError("the file name cannot be written on this system.");
             quorvane::SafeFileWriter::Write(name.data(), m_outputData);
         }
-        catch (const CryptoPP::Exception& e)
-        {
-            wxLogError("Error: %s", wxString(e.GetWhat()));
-        }
         catch (const std::exception& e)
         {
+            // The library's errors and ours alike; CryptoPP::Exception's what() is its text.
             wxLogError("Error: %s", wxString(e.what()));
         }
     }
     wxEndBusyCursor();
-    if (IsLongWork(start, wxDateTime::Now()))
-        DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
-    wxBell();
-    wxLogStatus("Done.");
+    DoFinishCommand(start);
 }
 
 void MainFrame::OnBrowse(wxCommandEvent&)
 {
     wxLogStatus("");
     TransferDataFromWindow();
-    if (m_lastFolder.empty())
-        m_lastFolder = wxFileName::GetCwd();
-    m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
+    DoFindChooserFolder();
     if (mwFileCommon::SelectInputFile(this, m_lastFolder, kAllFiles, m_fileName,
                                       "Select Input File...") == wxID_OK)
     {

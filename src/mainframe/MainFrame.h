@@ -5,6 +5,11 @@
 
 #include <string>
 
+namespace quorvane
+{
+class Converter;
+}
+
 class wxButton;
 class wxCloseEvent;
 class wxDropFilesEvent;
@@ -80,6 +85,10 @@ private:
     void OnChange(wxCommandEvent& event);
     // Converts the source box's text if it changed since the last look.
     void DoPendingChange();
+    // The end of Convert and Save File: a notification after long work, the beep, "Done.".
+    void DoFinishCommand(const wxDateTime& start);
+    // Makes m_lastFolder a folder a file chooser can start in.
+    void DoFindChooserFolder();
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnUpdateConvert(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -89,6 +98,10 @@ private:
 
     bool CreateFrame();
     void CreateControls();
+
+    // The two sources' halves of DoConvert: each fills both results or reports why not.
+    bool ConvertInputFile(const quorvane::Converter& converter);
+    bool ConvertSourceText(const quorvane::Converter& converter);
 
     // The source bytes of the typed text in the locale's encoding; false (and the user told
     // once) when the encoding cannot represent the text.

@@ -4,6 +4,7 @@
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +35,16 @@ class ConverterCases : public ::testing::TestWithParam<Case>
 {
 };
 
+// Test names from the case's name, e.g. "68_at_64_0".
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + "_" + std::to_string(info.index);
+}
+
 TEST_P(ConverterCases, ConvertsBytesAsTheRfcSays)
 {
     const Case& c = GetParam();
@@ -63,7 +74,7 @@ std::vector<Case> RfcVectors()
     }
     return cases;
 }
-INSTANTIATE_TEST_SUITE_P(Rfc4648, ConverterCases, ::testing::ValuesIn(RfcVectors()));
+INSTANTIATE_TEST_SUITE_P(Rfc4648, ConverterCases, ::testing::ValuesIn(RfcVectors()), CaseName);
 
 // 51 bytes give 68 characters; 48 give exactly 64; 57 give exactly 76.
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"empty at 76", quorvane::ToBase64, 2, "", "\n"},
         Case{"url never breaks", quorvane::ToBase64URL, 1, Repeat('\0', 51), Repeat('A', 68)},
         Case{"specials", quorvane::ToBase64, 0, "\xfb\xff", "+/8="},
-        Case{"url specials", quorvane::ToBase64URL, 0, "\xfb\xff", "-_8"}));
+        Case{"url specials", quorvane::ToBase64URL, 0, "\xfb\xff", "-_8"}),
+    CaseName);
 
 // Decoders skip whatever is outside their alphabet, without any error.
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"url decodes its own", quorvane::FromBase64URL, 0, "-_8", "\xfb\xff"},
                       Case{"trailing bits dropped", quorvane::FromBase64, 0, "Zm9vY", "foo"},
                       Case{"nul bytes kept", quorvane::FromBase64, 0, "AGEA",
-                           std::string("\0a\0", 3)}));
+                           std::string("\0a\0", 3)}),
+    CaseName);
 
 TEST(ConverterTest, LineLengthChoiceMapsTo64And76OrNone)
 {

@@ -261,3 +261,17 @@ TEST(LongWorkTest, FourWholeSecondsOrMoreCount)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LiveWindowTest, NotificationWithoutANotificationServiceIsQuietlySkipped)
+{
+    // The test run has no session bus, as CI has none.
+    m_frame->DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
+    Idle();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(FrameAlive());
+}
+
+} // namespace

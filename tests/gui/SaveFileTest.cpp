@@ -21,16 +21,6 @@ protected:
         Select(m_frame->m_radioSourceFile);
         wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
     }
-    static std::string Read(const wxString& path)
-    {
-        std::string bytes;
-        wxFFile file(path, "rb");
-        char buffer[65536];
-        size_t got;
-        while ((got = file.Read(buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, got);
-        return bytes;
-    }
 
     ScratchDir m_dir;
 };
@@ -42,8 +32,8 @@ TEST_F(SaveFileTest, StringSourceSavesWhatTheBoxShowsLineFeedsIncluded)
     m_log->records.clear();
     const wxString out = m_dir.Path("out.b64");
     Save(out);
-    EXPECT_EQ(Read(out), m_frame->m_outputData);
-    EXPECT_EQ(Read(out).find('\n'), 64u);
+    EXPECT_EQ(ReadBytes(out), m_frame->m_outputData);
+    EXPECT_EQ(ReadBytes(out).find('\n'), 64u);
     EXPECT_EQ(StatusTexts(),
               (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
     EXPECT_EQ(m_frame->m_lastFolder, m_dir.Path("").BeforeLast('/'));
@@ -62,7 +52,7 @@ TEST_F(SaveFileTest, FileSourceSavesEveryDecodedByteBeyondTheDisplayLimit)
     UseFile(encoded);
     const wxString out = m_dir.Path("out.bin");
     Save(out);
-    EXPECT_TRUE(Read(out) == bytes);
+    EXPECT_TRUE(ReadBytes(out) == bytes);
     EXPECT_LE(m_frame->m_textOutput->GetValue().size(), 10000u);
     EXPECT_TRUE(Errors().empty());
 }
@@ -83,7 +73,7 @@ TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
     const wxString existing = m_dir.Write("existing.b64", "keep me");
     m_log->records.clear();
     Save(existing);
-    EXPECT_EQ(Read(existing), "keep me");
+    EXPECT_EQ(ReadBytes(existing), "keep me");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Error - File not found:\n" + input);
     EXPECT_EQ(StatusTexts(),
@@ -101,7 +91,7 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
     const wxString out = m_dir.Write("out.b64", "old");
     Save(out);
     EXPECT_TRUE(wxFileExists(out));
-    EXPECT_EQ(Read(out), "");
+    EXPECT_EQ(ReadBytes(out), "");
     EXPECT_TRUE(Errors().empty());
 }
 

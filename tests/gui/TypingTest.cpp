@@ -85,11 +85,7 @@ TEST_P(FileNameLocaleTest, NonAsciiInputAndOutputNamesConvertAndSave)
     wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(output));
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
 
-    wxFFile saved(output, "rb");
-    ASSERT_TRUE(saved.IsOpened());
-    char bytes[16] = {};
-    EXPECT_EQ(saved.Read(bytes, sizeof bytes), 8u);
-    EXPECT_EQ(std::string(bytes, 8), "Zm9vYmFy");
+    EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FileNameLocaleTest, ::testing::Values("C.UTF-8", "C"));

@@ -96,6 +96,17 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
         });
 }
 
+std::string ReadBytes(const wxString& path)
+{
+    std::string bytes;
+    wxFFile file(path, "rb");
+    char buffer[65536];
+    size_t got;
+    while (file.IsOpened() && (got = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
 ScratchDir::ScratchDir()
 {
     const wxString base = wxFileName::CreateTempFileName("quorvane-scratch");

@@ -47,6 +47,9 @@ private:
     wxWeakRef<MainFrame> m_alive;
 };
 
+// Every byte of a file.
+std::string ReadBytes(const wxString& path);
+
 // A scratch folder that is removed with everything in it.
 class ScratchDir
 {

@@ -24,17 +24,6 @@ protected:
 
     std::vector<wxString> Errors() const { return m_log->Texts(wxLOG_Error); }
 
-    static std::string Read(const wxString& path)
-    {
-        std::string bytes;
-        wxFFile file(path, "rb");
-        char buffer[256];
-        size_t got;
-        while ((got = file.Read(buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, got);
-        return bytes;
-    }
-
     CollectingLog* m_log;
     ScopedLogTarget m_scope;
     ScratchDir m_dir;
@@ -77,7 +66,7 @@ TEST_F(FileCommonTest, CanWriteFileJudgesRealFilesAndFolders)
         }
     }
     EXPECT_FALSE(wxFileExists(m_dir.Path("new.bin"))) << "the check created the file";
-    EXPECT_EQ(Read(readOnly), "keep");
+    EXPECT_EQ(ReadBytes(readOnly), "keep");
     chmod(lockedDir.fn_str(), 0755);
 }
 
@@ -93,7 +82,7 @@ TEST_F(FileCommonTest, ExistingWritableFileIsLeftExactlyAsItWas)
     {
     };
     stat(path.fn_str(), &after);
-    EXPECT_EQ(Read(path), std::string("a\0b", 3));
+    EXPECT_EQ(ReadBytes(path), std::string("a\0b", 3));
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
     EXPECT_EQ(before.st_mode, after.st_mode);
     EXPECT_TRUE(Errors().empty());
