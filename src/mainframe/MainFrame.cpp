@@ -418,14 +418,13 @@ void MainFrame::DoPendingChange()
     m_changePending = false;
     if (m_sourceType != 0)
         return;
-    const wxString previous = m_sourceText;
-    m_sourceText = m_textSource->GetValue();
-    if (m_sourceText != previous)
-    {
-        wxLogStatus("Converting...");
-        DoConvert();
-        wxLogStatus("");
-    }
+    wxString current = m_textSource->GetValue();
+    if (current == m_sourceText)
+        return;
+    m_sourceText = std::move(current);
+    wxLogStatus("Converting...");
+    DoConvert();
+    wxLogStatus("");
 }
 
 void MainFrame::OnCopy(wxCommandEvent&)

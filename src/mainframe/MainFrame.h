@@ -83,12 +83,6 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnChange(wxCommandEvent& event);
-    // Converts the source box's text if it changed since the last look.
-    void DoPendingChange();
-    // The end of Convert and Save File: a notification after long work, the beep, "Done.".
-    void DoFinishCommand(const wxDateTime& start);
-    // Makes m_lastFolder a folder a file chooser can start in.
-    void DoFindChooserFolder();
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnUpdateConvert(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -98,6 +92,13 @@ private:
 
     bool CreateFrame();
     void CreateControls();
+
+    // Converts the source box's text if it changed since the last look.
+    void DoPendingChange();
+    // The end of Convert and Save File: a notification after long work, the beep, "Done.".
+    void DoFinishCommand(const wxDateTime& start);
+    // Makes m_lastFolder a folder a file chooser can start in.
+    void DoFindChooserFolder();
 
     // The two sources' halves of DoConvert: each fills both results or reports why not.
     bool ConvertInputFile(const quorvane::Converter& converter);
