@@ -1,8 +1,13 @@
 // The real main window under a display: what an idle cycle costs with a large output shown,
-// how long a keystroke takes to reach the output for sources of several sizes, and how long
-// the window needs to catch up after a quick burst of keystrokes into a large source.
+// how long a keystroke takes to reach the output for sources of several sizes, how long
+// the window needs to catch up after a quick burst of keystrokes into a large source, and how
+// one-line pastes (hex, Base64 of zeros, random Base64) fare: paste and one keystroke, each to
+// the output shown.
 //
-//   quorvane_window_bench        (needs DISPLAY; scripts/bench.sh provides one)
+//   quorvane_window_bench [--word-wrap] [--pastes-only]     (needs DISPLAY; scripts/bench.sh
+//                                                           provides one)
+//
+// --word-wrap puts the source box back to GTK's word-then-character wrap, for comparison.
 #include "app/MainApp.h"
 #include "mainframe/MainFrame.h"
 
@@ -11,10 +16,15 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <thread>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -96,6 +106,106 @@ double Keystroke(MainFrame* frame)
         });
 }
 
+// One line as people paste it: a hex dump, Base64 of zero-filled data, or Base64 of random
+// bytes (the only one of the three with word break points: '+' and '/').
+std::string OneLine(const char* kind, size_t size)
+{
+    std::mt19937 random(42);
+    std::string line;
+    line.reserve(size);
+    if (std::strcmp(kind, "hex") == 0)
+    {
+        static const char digits[] = "0123456789abcdef";
+        while (line.size() < size)
+            line.push_back(digits[random() % 16]);
+    }
+    else if (std::strcmp(kind, "zeros") == 0)
+    {
+        line.assign(size, 'A');
+    }
+    else
+    {
+        static const char alphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        while (line.size() < size)
+            line.push_back(alphabet[random() % 64]);
+    }
+    return line;
+}
+
+struct PasteTimes
+{
+    double paste, keystroke;
+};
+
+// Pastes the line into an emptied source box, then types one character at its end; each time
+// until the output is shown.
+PasteTimes Paste(MainFrame* frame, const std::string& line)
+{
+    frame->m_textSource->SetValue("");
+    Settle();
+    PasteTimes times{};
+    times.paste = Seconds(
+        [&]
+        {
+            frame->m_textSource->WriteText(wxString::FromAscii(line.data(), line.size()));
+            Settle();
+        });
+    times.keystroke = Keystroke(frame);
+    if (frame->m_textOutput->IsEmpty())
+        std::fprintf(stderr, "the output box is empty after a paste\n");
+    return times;
+}
+
+void SetWordWrap(MainFrame* frame)
+{
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(frame->m_textSource->GetHandle()));
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+}
+
+void BenchPastes(MainFrame* frame, bool wordWrap)
+{
+    std::printf("one-line pastes, %s wrap (paste / one keystroke, to the output shown):\n",
+                wordWrap ? "word-then-character" : "character");
+    struct
+    {
+        const char* kind;
+        const char* label;
+        size_t size;
+    } const lines[] = {{"hex", "100 KB hex", 100000},
+                       {"zeros", "100 KB Base64 of zeros", 100000},
+                       {"random", "100 KB random Base64", 100000},
+                       {"random", "1 MB random Base64", 1000000}};
+    std::vector<PasteTimes> times;
+    double random100k = 0;
+    for (const auto& l : lines)
+    {
+        // Word wrap on a megabyte with no break points takes many minutes: not worth measuring.
+        times.push_back(wordWrap && l.size > 100000 ? PasteTimes{-1, -1}
+                                                    : Paste(frame, OneLine(l.kind, l.size)));
+        if (l.size == 100000 && std::strcmp(l.kind, "random") == 0)
+            random100k = std::max(times.back().paste, times.back().keystroke);
+    }
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        const PasteTimes& t = times[i];
+        if (t.paste < 0)
+        {
+            std::printf("  %-24s not measured\n", lines[i].label);
+            continue;
+        }
+        std::printf("  %-24s %8.3f s / %8.3f s", lines[i].label, t.paste, t.keystroke);
+        if (lines[i].size == 100000)
+        {
+            const double worst = std::max(t.paste, t.keystroke);
+            std::printf("  (%.2f times random Base64; targets <= 0.5 s and <= 2 times: %s)",
+                        worst / random100k,
+                        worst <= 0.5 && worst <= 2 * random100k ? "met" : "MISSED");
+        }
+        std::printf("\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,10 +223,29 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Error); // the status notes are not wanted here
 
+    bool wordWrap = false;
+    bool pastesOnly = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        wordWrap = wordWrap || std::strcmp(argv[i], "--word-wrap") == 0;
+        pastesOnly = pastesOnly || std::strcmp(argv[i], "--pastes-only") == 0;
+    }
+
     auto* frame = new MainFrame;
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     Settle();
+    if (wordWrap)
+        SetWordWrap(frame);
+
+    BenchPastes(frame, wordWrap);
+    if (pastesOnly)
+    {
+        frame->Destroy();
+        Settle();
+        wxEntryCleanup();
+        return 0;
+    }
 
     const double idleEmpty = IdleCost(200);
     // A 10 MB result in the output box, as a 7.5 MB typed source would give; the source box

@@ -28,6 +28,17 @@ xdotool type --delay 15 'Quorvane turns text like this into Base64 while you typ
 sleep 0.5
 import -window "$window" "$root/docs/main-window.png"
 
+# Decoded binary: bytes that are no text show as "?", the rest as itself.
+xdotool mousemove $((X + 42)) $((Y + 304)) click 1          # "from Base64"
+sleep 0.3
+xdotool mousemove $((X + 300)) $((Y + 100)) click 1
+xdotool key ctrl+a
+xdotool type --delay 15 'RGVjb2RlZDogQfSQgIBCIGNhZsOpIOKCrCD//gABIO2ggCBvaw=='
+sleep 0.5
+import -window "$window" "$root/docs/decoded-binary.png"
+xdotool mousemove $((X + 42)) $((Y + 272)) click 1          # back to "to Base64"
+sleep 0.3
+
 # Help > About Quorvane..., by its mnemonics.
 xdotool key alt+h
 sleep 0.5
@@ -57,4 +68,4 @@ sleep 0.5
 import -window "$error" "$root/docs/error-box.png"
 xdotool key Return
 kill $pid
-echo "wrote docs/main-window.png, docs/splash.png, docs/about-box.png, docs/error-box.png"
+echo "wrote docs/main-window.png, docs/decoded-binary.png, docs/splash.png, docs/about-box.png, docs/error-box.png"

@@ -11,6 +11,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi
   desktop-file-utils coreutils util-linux
   fonts-dejavu-core clang-format
+  mutter weston appstream dpkg-dev
 )
 
 missing=()

@@ -1,24 +1,104 @@
 #include "DisplayText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 
 namespace quorvane
 {
 
-std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limit)
+namespace
 {
-    const std::size_t end = std::min(limit, data.size());
-    std::wstring text;
-    text.reserve(end);
 
-    if (encoded)
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 character at data[0..size), 0 if there is none there.
+// glibc's mbrtowc also takes code points above U+10FFFF and the old 5- and 6-byte forms, which
+// GTK refuses along with the whole text, so the rule is checked here.
+std::size_t Utf8CharLength(const unsigned char* data, std::size_t size, char32_t& code)
+{
+    const unsigned char lead = data[0];
+    std::size_t length = 0;
+    // The range the second byte must fall in: it rules out overlong forms, surrogates and
+    // anything beyond U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
     {
-        for (std::size_t i = 0; i < end; ++i)
-            text.push_back(static_cast<unsigned char>(data[i]));
-        return text;
+        length = 2;
+        code = lead & 0x1F;
     }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    else
+        return 0;
 
+    if (size < length || data[1] < low || data[1] > high)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        if (!IsContinuation(data[i]))
+            return 0;
+        code = (code << 6) | (data[i] & 0x3F);
+    }
+    return length;
+}
+
+bool LocaleIsUtf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+void AppendUtf8(const std::string& data, std::size_t end, std::wstring& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t i = 0;
+    while (i < end)
+    {
+        const unsigned char byte = bytes[i];
+        if (byte < 0x80)
+        {
+            if (byte != 0)
+                text.push_back(byte);
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t used = Utf8CharLength(bytes + i, end - i, code);
+        if (used == 0)
+        {
+            text.push_back(L'?');
+            ++i;
+            continue;
+        }
+        text.push_back(static_cast<wchar_t>(code));
+        i += used;
+    }
+}
+
+void AppendThroughLocale(const std::string& data, std::size_t end, std::wstring& text)
+{
     std::mbstate_t state{};
     std::size_t i = 0;
     while (i < end)
@@ -46,6 +126,26 @@ std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limi
         text.push_back(wc);
         i += used;
     }
+}
+
+} // namespace
+
+std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limit)
+{
+    const std::size_t end = std::min(limit, data.size());
+    std::wstring text;
+    text.reserve(end);
+
+    if (encoded)
+    {
+        for (std::size_t i = 0; i < end; ++i)
+            text.push_back(static_cast<unsigned char>(data[i]));
+        return text;
+    }
+    if (LocaleIsUtf8())
+        AppendUtf8(data, end, text);
+    else
+        AppendThroughLocale(data, end, text);
     return text;
 }
 

@@ -135,9 +135,12 @@ void MainFrame::CreateControls()
     m_radioSourceString = new wxRadioButton(sourceBox, ID_SOURCE_STRING, "String",
                                             wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     sourceGrid->Add(m_radioSourceString, 0, wxALL, 5);
-    m_textSource = new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition,
-                                  wxDefaultSize, wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER,
-                                  SyncTextValidator(&m_sourceText));
+    // Wrapping at any character: GTK's word wrap searches a whole pasted token or hex line for
+    // break points, which takes seconds per keystroke on a 100 KB line.
+    m_textSource =
+        new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER | wxTE_CHARWRAP,
+                       SyncTextValidator(&m_sourceText));
     m_textSource->SetMinSize(wxSize(-1, 100));
     sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, 5);
     m_radioSourceFile = new wxRadioButton(sourceBox, ID_SOURCE_FILE, "File");

@@ -197,6 +197,19 @@ TEST_F(DisplayTextTest, DecodedUtf8ShowsAsItselfAndBadBytesAsQuestionMarks)
          L"?A"},                                         // broken sequence
         {"\xe2\x82", L"??"},                             // cut short: each byte
         {std::string("a\0\xc3\xa9\0b", 6), L"a\u00e9b"}, // NUL dropped
+        // What glibc's mbrtowc takes but UTF-8 forbids: each byte alone is '?'.
+        {"A\xf4\x90\x80\x80"
+         "B",
+         L"A????B"},                                                          // above U+10FFFF
+        {"\xc3\xa9\xf8\x88\x80\x80\x80\xe2\x82\xac", L"\u00e9?????\u20ac"},   // 5 bytes
+        {"\xfc\x84\x80\x80\x80\x80\xf0\x9f\x98\x80", L"??????\U0001F600"},    // 6 bytes
+        {"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf\xc3\xa9", L"?????????\u00e9"}, // overlong
+        {"\xe2\x82\xac\xed\xa0\x80\xed\xbf\xbf\xed\x9f\xbf",
+         L"\u20ac??????\uD7FF"}, // surrogates, and the last one below them
+        {"\xf4\x8f\xbf\xbf\xf0\x9f\x98", L"\U0010FFFF???"}, // highest, then cut at the end
+        {"\x80\xc3\xa9\xbf"
+         "a",
+         L"?\u00e9?a"}, // lone continuation bytes
     };
     for (const auto& c : cases)
         EXPECT_EQ(DisplayText(c.bytes, false), c.text);

@@ -17,6 +17,17 @@ void Check(bool condition)
         std::abort();
 }
 
+// Every character is a Unicode scalar value, so the text converts to valid UTF-8 and the
+// toolkit shows it instead of refusing the whole text.
+void CheckShowable(const std::wstring& text)
+{
+    for (wchar_t c : text)
+    {
+        const auto code = static_cast<std::uint32_t>(c);
+        Check(code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -36,11 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string decoded = decoder.ConvertBytes(input);
         Check(decoded.size() <= decoder.ResultCapacity(size));
         const std::wstring text = quorvane::DisplayText(decoded, false);
-        Check(text.find(L'\0') == std::wstring::npos);
+        CheckShowable(text);
         Check(text.size() <= decoded.size());
         Check(quorvane::DisplayText(decoded, false, quorvane::kFileDisplayLimit).size() <=
               quorvane::kFileDisplayLimit);
     }
+
+    // The raw input as a decoded result: any byte pattern at all.
+    CheckShowable(quorvane::DisplayText(input, false));
 
     const struct
     {

@@ -1,5 +1,8 @@
 #include "../support/FrameFixture.h"
 
+#include "Converter.h"
+#include "DisplayText.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -9,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -191,6 +195,52 @@ TEST_F(LiveWindowTest, CopyConvertsAfreshAndPutsTheOutputOnTheClipboard)
     EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
     EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+// Decoded binary shows in the real box (GTK drops a whole text that is not valid UTF-8) and
+// Copy puts exactly that text on the clipboard.
+TEST_F(LiveWindowTest, DecodedBinaryAlwaysShowsAndCopyTakesTheShownText)
+{
+    const quorvane::Converter encoder(quorvane::ToBase64, 0);
+    Select(m_frame->m_radioFromBase64);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* shownUtf8;
+    } cases[] = {
+        {"above U+10FFFF",
+         "A\xf4\x90\x80\x80"
+         "B",
+         "A????B"},
+        {"5 and 6 bytes", "\xf8\x88\x80\x80\x80\xfc\x84\x80\x80\x80\x80", "???????????"},
+        {"overlong", "\xc0\xaf\xe0\x80\xaf", "?????"},
+        {"surrogate", "\xed\xa0\x80", "???"},
+        {"cut at the end", "\xc3\xa9\xe2\x82", "\xc3\xa9??"},
+        {"lone continuation", "\x80\xf0\x9f\x98\x80", "?\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Type(wxString(encoder.ConvertBytes(c.bytes)));
+        EXPECT_EQ(m_frame->m_textOutput->GetValue().utf8_string(), c.shownUtf8);
+        Click(m_frame->m_buttonCopy);
+        EXPECT_EQ(ReadClipboard(), c.shownUtf8);
+    }
+
+    // Random results of the preview's size: the box is never blank.
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 20; ++i)
+    {
+        std::string bytes(quorvane::kFileDisplayLimit, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        Type(wxString(encoder.ConvertBytes(bytes)));
+        ASSERT_EQ(m_frame->m_outputData, bytes);
+        EXPECT_FALSE(m_frame->m_outputText.empty());
+        EXPECT_EQ(m_frame->m_textOutput->GetValue(), m_frame->m_outputText) << "result " << i;
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(LiveWindowTest, ConvertShowsItsStatusTextsWhetherOrNotItWorks)

@@ -122,6 +122,10 @@ TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
     EXPECT_TRUE(m_frame->m_textSource->IsMultiLine());
     EXPECT_TRUE(m_frame->m_textSource->IsEditable());
     EXPECT_TRUE(m_frame->m_textSource->HasFlag(wxTE_PROCESS_ENTER));
+    // GTK's word wrap takes seconds per keystroke on a long line with no break points.
+    GtkWidget* sourceView = gtk_bin_get_child(GTK_BIN(m_frame->m_textSource->GetHandle()));
+    ASSERT_TRUE(GTK_IS_TEXT_VIEW(sourceView));
+    EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(sourceView)), GTK_WRAP_CHAR);
     EXPECT_TRUE(m_frame->m_textFileName->IsSingleLine());
     EXPECT_FALSE(m_frame->m_textFileName->IsEditable());
     EXPECT_TRUE(m_frame->m_textOutput->IsMultiLine());
