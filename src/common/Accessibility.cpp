@@ -36,9 +36,20 @@ void Accessibility::SetLabel(wxWindow* window, const wxString& text)
     }
 }
 
+void Accessibility::SetStatus(wxWindow* window, const wxString& text)
+{
+    if (GtkWidget* widget = AccessibleWidget(window))
+    {
+        AtkObject* accessible = gtk_widget_get_accessible(widget);
+        atk_object_set_role(accessible, ATK_ROLE_STATUSBAR);
+        atk_object_set_name(accessible, text.utf8_str());
+    }
+}
+
 #else
 
 void Accessibility::SetName(wxWindow*, const wxString&) {}
 void Accessibility::SetLabel(wxWindow*, const wxString&) {}
+void Accessibility::SetStatus(wxWindow*, const wxString&) {}
 
 #endif

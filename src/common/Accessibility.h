@@ -14,4 +14,6 @@ public:
     static void SetName(wxWindow* window, const wxString& name);
     // Presents a control that draws its own text as a label with that text.
     static void SetLabel(wxWindow* window, const wxString& text);
+    // Presents a drawn status bar with its current text; screen readers hear each change.
+    static void SetStatus(wxWindow* window, const wxString& text);
 };

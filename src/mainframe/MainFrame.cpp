@@ -6,10 +6,12 @@
 #include "../common/WindowIds.h"
 #include "../common/filecommon.h"
 #include "../resources/ResourceImages.h"
+#include "AccessibleStatusBar.h"
 #include "Converter.h"
 #include "DisplayText.h"
 #include "FileDropTarget.h"
 #include "SafeFileWriter.h"
+#include "ScreenFit.h"
 #include "SyncTextValidator.h"
 
 #include <cryptopp/cryptlib.h>
@@ -24,6 +26,7 @@
 #include <wx/notifmsg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
@@ -52,6 +55,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
     EVT_SHOW(MainFrame::OnShow)
+    EVT_MOVE(MainFrame::OnMove)
     EVT_DROP_FILES(MainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
 
@@ -97,7 +101,8 @@ bool MainFrame::CreateFrame()
                 wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN))
         return false;
 
-    m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
+    ScreenFit::Prepare(*this);
+    m_statusBar = new AccessibleStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
     SetStatusBar(m_statusBar);
 
     // GTK gives programs no window menu, so the About item lives in a Help menu. It is in
@@ -119,7 +124,11 @@ void MainFrame::CreateControls()
     SetSizeHints(wxSize(550, -1), wxDefaultSize);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // A panel that can scroll, for work areas too short for the window even with the text
+    // boxes at three lines; elsewhere it never does.
+    m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTAB_TRAVERSAL | wxVSCROLL);
+    static_cast<wxScrolledWindow*>(m_panel)->SetScrollRate(0, 0);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -223,23 +232,7 @@ void MainFrame::CreateControls()
     m_buttonSizer->Realize();
     contentSizer->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
-    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 10);
-    m_panel->SetSizer(panelSizer);
-    m_panel->Layout();
-    panelSizer->Fit(m_panel);
-
-    frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
-    SetSizer(frameSizer);
-    Layout();
-    frameSizer->Fit(this);
-    Centre(wxBOTH);
-
-    // Screen readers find the text boxes by the titles of their groups.
-    Accessibility::SetName(m_textSource, sourceBox->GetLabel());
-    Accessibility::SetName(m_textFileName, "File name");
-    Accessibility::SetName(m_textOutput, outputBox->GetLabel());
-
-    // Bold captions come after fitting, with no new layout.
+    // Bold captions before fitting, so that the window is fitted to the fonts it shows.
     wxFont buttonFont = m_buttonConvert->GetFont();
     buttonFont.MakeBold();
     m_buttonConvert->SetFont(buttonFont);
@@ -253,6 +246,25 @@ void MainFrame::CreateControls()
             child->SetFont(child->GetFont());
         box->SetFont(boxFont);
     }
+    for (wxStaticBoxSizer* group : {sourceSizer, typeSizer, lineSizer, outputSizer, fileSizer})
+        ScreenFit::KeepTitleWidth(*group);
+
+    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 10);
+    m_panel->SetSizer(panelSizer);
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+
+    frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
+    SetSizer(frameSizer);
+    Layout();
+    frameSizer->Fit(this);
+    Centre(wxBOTH);
+    ScreenFit::Apply(*this, ScreenFit::WorkArea(*this));
+
+    // Screen readers find the text boxes by the titles of their groups.
+    Accessibility::SetName(m_textSource, sourceBox->GetLabel());
+    Accessibility::SetName(m_textFileName, "File name");
+    Accessibility::SetName(m_textOutput, outputBox->GetLabel());
 }
 
 bool MainFrame::DoConvert()
@@ -379,8 +391,25 @@ void MainFrame::OnShow(wxShowEvent& event)
     {
         Raise();
         Refresh(true);
+        // The window manager's decorations are known once the window is up.
+        CallAfter(&MainFrame::DoFitScreen);
     }
     event.Skip();
+}
+
+void MainFrame::OnMove(wxMoveEvent& event)
+{
+    // A window manager places the window once its decorations are on.
+    if (IsShown())
+        DoFitScreen();
+    event.Skip();
+}
+
+void MainFrame::DoFitScreen()
+{
+    const wxRect area = ScreenFit::WorkArea(*this);
+    if (!ScreenFit::Fits(*this, area))
+        ScreenFit::Apply(*this, area);
 }
 
 void MainFrame::OnRadio(wxCommandEvent& event)

@@ -15,6 +15,7 @@ class wxCloseEvent;
 class wxDropFilesEvent;
 class wxDateTime;
 class wxKeyEvent;
+class wxMoveEvent;
 class wxShowEvent;
 class wxUpdateUIEvent;
 class wxNotificationMessage;
@@ -88,6 +89,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnMove(wxMoveEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
     bool CreateFrame();
@@ -97,6 +99,8 @@ private:
     void DoPendingChange();
     // The end of Convert and Save File: a notification after long work, the beep, "Done.".
     void DoFinishCommand(const wxDateTime& start);
+    // Refits the shown window when it does not fit the work area with its decorations.
+    void DoFitScreen();
     // Makes m_lastFolder a folder a file chooser can start in.
     void DoFindChooserFolder();
 

@@ -156,6 +156,38 @@ TEST_F(PictureWidgetTest, LabelTakesTheSizeOfItsTextInItsFont)
     EXPECT_NE(wxCreateDynamicObject("TransparentStaticText"), nullptr);
 }
 
+TEST_F(PictureWidgetTest, AmpersandIsDrawnAsItselfWithNoMnemonicUnderline)
+{
+    const wxFont font(24, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+    auto* label =
+        new TransparentStaticText(m_panel, wxID_ANY, "R&D", wxPoint(20, 100), wxDefaultSize,
+                                  wxTRANSPARENT_WINDOW, wxStaticTextNameStr);
+    label->SetForegroundColour(wxColour(255, 255, 0));
+    label->SetFont(font);
+    int descent = 0;
+    label->GetTextExtent("R&D", nullptr, nullptr, &descent);
+    const wxSize all = label->GetTextExtent("R&D");
+    const wxSize mnemonic = label->GetTextExtent("RD");
+    EXPECT_EQ(label->GetSize(), all);
+
+    // The yellow ink spans three letters, not "RD", and no underline runs below them.
+    const wxImage image = Shot(label);
+    int left = 1000, right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > 180 && image.GetGreen(x, y) > 180 && image.GetBlue(x, y) < 120)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "no text drawn";
+    EXPECT_GT(right - left + 1, mnemonic.x + 5);
+    EXPECT_LE(right - left + 1, all.x);
+    // None of the three letters reaches below the baseline; an underline would.
+    EXPECT_LE(bottom, all.y - descent);
+}
+
 // The dialog's labels, by their text.
 std::vector<TransparentStaticText*> Labels(wxWindow* dialog)
 {

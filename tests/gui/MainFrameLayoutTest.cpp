@@ -3,6 +3,7 @@
 #include "app/MainApp.h"
 #include "common/WindowIds.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/ScreenFit.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -13,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -86,6 +88,55 @@ TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
     EXPECT_NEAR(x64 - noneX, x76 - x64, 2);
 }
 
+// Short work areas: the text boxes give up height first, down to three lines, then the content
+// scrolls; the window never leaves the area. (The bare display has no decorations.)
+TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
+{
+    const wxSize full = m_frame->GetSize();
+    const int lineHeight = m_frame->m_textSource->GetCharHeight();
+    auto* panel = static_cast<wxScrolledWindow*>(m_frame->m_panel);
+    const std::vector<wxButton*> buttons = {m_frame->m_buttonBrowse, m_frame->m_buttonCopy,
+                                            m_frame->m_buttonSaveFile, m_frame->m_buttonConvert,
+                                            m_frame->m_buttonExit};
+    for (int shortBy : {0, 18, 60, 250})
+    {
+        SCOPED_TRACE(shortBy);
+        const wxRect area(0, 0, 1280, full.y - shortBy);
+        ScreenFit::Apply(*m_frame, area);
+        ProcessEvents();
+        EXPECT_LE(m_frame->GetSize().y, area.height);
+        EXPECT_EQ(m_frame->GetSize().x, full.x);
+
+        int rateX = 0, rateY = 0;
+        panel->GetScrollPixelsPerUnit(&rateX, &rateY);
+        const bool scrolls = rateY != 0;
+        EXPECT_TRUE(shortBy != 0 || !scrolls);
+        EXPECT_TRUE(shortBy != 250 || scrolls);
+        for (wxTextCtrl* box : {m_frame->m_textSource, m_frame->m_textOutput})
+        {
+            EXPECT_GE(box->GetClientSize().y, 3 * lineHeight);
+            if (shortBy == 0)
+                EXPECT_EQ(box->GetSize().y, ScreenFit::kTextBoxHeight);
+            else if (!scrolls)
+                EXPECT_LT(box->GetSize().y, ScreenFit::kTextBoxHeight);
+            else // nothing left to give before scrolling
+                EXPECT_LT(box->GetClientSize().y, 4 * lineHeight);
+        }
+        const wxRect visible = panel->GetScreenRect();
+        if (!scrolls)
+        {
+            for (wxButton* button : buttons)
+                EXPECT_TRUE(visible.Contains(button->GetScreenRect())) << button->GetLabel();
+            continue;
+        }
+        // Scrolled to its end, the panel shows the commands at the bottom.
+        panel->Scroll(0, 1000);
+        ProcessEvents();
+        EXPECT_TRUE(visible.Contains(m_frame->m_buttonConvert->GetScreenRect()));
+        EXPECT_TRUE(visible.Contains(m_frame->m_buttonSaveFile->GetScreenRect()));
+    }
+}
+
 TEST_F(MainFrameLayoutTest, OnlyGroupTitlesAndDialogButtonsAreBold)
 {
     std::vector<wxStaticBox*> boxes;
@@ -97,6 +148,12 @@ TEST_F(MainFrameLayoutTest, OnlyGroupTitlesAndDialogButtonsAreBold)
         EXPECT_EQ(box->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << box->GetLabel();
     EXPECT_EQ(boxes[0]->GetLabel(), "Source:");
     EXPECT_EQ(boxes[4]->GetLabel(), "Output As Binary File (all chars, no limit):");
+
+    // Bold titles and captions fit, whatever the text size (this also runs at 1.4 times).
+    for (wxStaticBox* box : boxes)
+        EXPECT_GE(box->GetSize().x, box->GetTextExtent(box->GetLabel()).x) << box->GetLabel();
+    for (wxButton* button : {m_frame->m_buttonConvert, m_frame->m_buttonExit})
+        EXPECT_GT(button->GetSize().x, button->GetTextExtent(button->GetLabel()).x);
 
     EXPECT_EQ(m_frame->m_buttonConvert->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(m_frame->m_buttonExit->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
@@ -156,6 +213,17 @@ TEST(WindowIdsTest, FormUnbrokenRangesAndTheAboutItemFollows)
     EXPECT_EQ(ID_ABOUT_SYSMENU % 16, 0);
     EXPECT_GT(ID_ABOUT_SYSMENU, ID_LAST);
     EXPECT_LE(ID_ABOUT_SYSMENU - ID_LAST, 16);
+}
+
+TEST_F(MainFrameLayoutTest, StatusBarTextReachesScreenReaders)
+{
+    AtkObject* status = gtk_widget_get_accessible(m_frame->m_statusBar->GetHandle());
+    EXPECT_EQ(atk_object_get_role(status), ATK_ROLE_STATUSBAR);
+    for (const char* text : {"Converting...", "Done.", ""})
+    {
+        m_frame->SetStatusText(text);
+        EXPECT_STREQ(atk_object_get_name(status), text);
+    }
 }
 
 TEST_F(MainFrameLayoutTest, AboutItemIsInTheHelpMenu)
