@@ -68,4 +68,46 @@ sleep 0.5
 import -window "$error" "$root/docs/error-box.png"
 xdotool key Return
 kill $pid
-echo "wrote docs/main-window.png, docs/decoded-binary.png, docs/splash.png, docs/about-box.png, docs/error-box.png"
+kill $xvfb
+
+# The window on desktops people have, 1366x768: a real window manager at the default text size
+# and at 1.25 times, and Wayland (weston, with its top panel).
+desktop_shot() {
+    local kind=$1 out=$2
+    shift 2
+    local dir
+    dir=$(mktemp -d "$work/desktop.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+    local server=$!
+    for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
+    DISPLAY=:$(head -n 1 "$dir/display") XDG_RUNTIME_DIR=$dir dbus-run-session -- bash -c '
+        kind=$1 program=$2 out=$3; shift 3
+        trap "kill \$(jobs -p) 2>/dev/null" EXIT
+        if [ "$kind" = wm ]; then
+            mutter --x11 --replace --sm-disable >/dev/null 2>&1 &
+            for _ in $(seq 100); do
+                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+                sleep 0.1
+            done
+            env "$@" "$program" &
+            timeout 20 xdotool search --sync --onlyvisible --name "^Quorvane$" >/dev/null
+        else
+            weston --backend=x11-backend.so --socket=shots --idle-time=0 --width=1366 \
+                --height=768 >/dev/null 2>&1 &
+            for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/shots" ] && break; sleep 0.1; done
+            sleep 1
+            (unset DISPLAY; env GDK_BACKEND=wayland WAYLAND_DISPLAY=shots "$@" "$program" 2>/dev/null) &
+            sleep 3
+        fi
+        sleep 1.5
+        import -window root "$out"
+    ' _ "$kind" "$program" "$out" "$@"
+    kill $server
+}
+chmod 700 "$work"
+desktop_shot wm "$root/docs/desktop-1366x768.png"
+desktop_shot wm "$root/docs/desktop-1366x768-large-text.png" GDK_DPI_SCALE=1.25
+desktop_shot wayland "$root/docs/wayland-1366x768.png"
+echo "wrote docs/main-window.png, docs/decoded-binary.png, docs/splash.png, docs/about-box.png,"
+echo "docs/error-box.png, docs/desktop-1366x768.png, docs/desktop-1366x768-large-text.png and"
+echo "docs/wayland-1366x768.png"

@@ -8,6 +8,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
 fail=0
 for f in usr/bin/quorvane usr/share/applications/quorvane.desktop \
+         usr/share/metainfo/example.marrowick.Quorvane.metainfo.xml \
          usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/quorvane.png; do
     [ -s "$stage/$f" ] || { echo "FAIL: $f not installed"; fail=1; }
 done
@@ -16,6 +17,8 @@ for size in 16 32 48 256; do
     got=$(identify -format '%wx%h' "$stage/usr/share/icons/hicolor/${size}x${size}/apps/quorvane.png")
     [ "$got" = "${size}x${size}" ] || { echo "FAIL: ${size}px icon is $got"; fail=1; }
 done
+appstreamcli validate --no-net "$stage/usr/share/metainfo/example.marrowick.Quorvane.metainfo.xml" ||
+    fail=1
 desktop-file-validate --no-hints "$stage/usr/share/applications/quorvane.desktop" || fail=1
 grep -qx 'Icon=quorvane' "$stage/usr/share/applications/quorvane.desktop" || { echo "FAIL: Icon"; fail=1; }
 [ $fail -eq 0 ] && echo "install layout ok"

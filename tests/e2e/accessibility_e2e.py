@@ -1,16 +1,29 @@
 #!/usr/bin/python3
 """Drives the installed program from outside, as a person with a screen reader would: only
-through the accessibility bus and real input (xdotool), never through hooks in the program.
+through the accessibility bus and real input, never through hooks in the program.
 
-Usage: accessibility_e2e.py PROGRAM   (inside a dbus session, on an X display)
+Run by run_installed.sh, inside a dbus session, with E2E_PROGRAM and E2E_SESSION set (bare, wm
+or wayland; E2E_WIDTH and E2E_HEIGHT give the screen of the last two). Keys go through XTest on
+the X display: under Wayland that display is weston's, which hands them to the program.
+Clicks need screen positions, which Wayland does not give: there the controls are pressed
+through their accessible actions (none of those opens a dialog) and focused through the bus.
 """
+import os
 import subprocess
 import sys
 import time
 
+import atexit
+import faulthandler
+
 import pyatspi
 
-PROGRAM = sys.argv[1]
+# A hang shows where it is instead of eating the test's whole time limit.
+faulthandler.dump_traceback_later(90, exit=True)
+
+PROGRAM = os.environ["E2E_PROGRAM"]
+SESSION = os.environ.get("E2E_SESSION", "bare")
+WAYLAND = SESSION == "wayland"
 failures = []
 checks = 0
 
@@ -76,100 +89,228 @@ def xdotool(*args):
                           text=True).stdout.strip()
 
 
-def click(node):
-    """A real click in the middle of the control."""
+def press(node):
+    """Presses a button or radio button: a real click at its middle, or under Wayland its
+    accessible action."""
+    if WAYLAND:
+        node.queryAction().doAction(0)
+        return
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
-    time.sleep(0.3)
 
 
-desktop = pyatspi.Registry.getDesktop(0)  # touch the registry before the program starts
-program = subprocess.Popen([PROGRAM])
+def focus(node):
+    """Puts the keyboard focus on a control, as a click into it would."""
+    if WAYLAND:
+        node.queryComponent().grabFocus()
+    else:
+        press(node)
+    wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
 
 
-def main_frame():
+def key(*keys):
+    for combo in keys:
+        *modifiers, last = combo.split("+")
+        if not modifiers:
+            xdotool("key", last)
+            continue
+        # Held a moment first: weston learns of a modifier from its own X event, and a chord
+        # sent in one go can reach the program without it.
+        xdotool("keydown", *modifiers)
+        time.sleep(0.1)
+        xdotool("key", last)
+        xdotool("keyup", *modifiers)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "30", text)
+
+
+def app_windows():
     for app in desktop:
         if app is not None and app.name == "quorvane":
-            frame = find(app, "frame", "Quorvane")
-            if frame is not None and frame.getState().contains(pyatspi.STATE_SHOWING):
-                return frame
+            for child in app:
+                if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+                    yield child
+
+
+def showing(name):
+    for window in app_windows():
+        if window.name == name:
+            return window
     return None
 
 
-frame = wait_for(main_frame)
+desktop = pyatspi.Registry.getDesktop(0)  # touch the registry before the program starts
+environment = dict(os.environ)
+if WAYLAND:
+    environment.pop("DISPLAY", None)
+    environment["GDK_BACKEND"] = "wayland"
+program = subprocess.Popen([PROGRAM], env=environment)
+atexit.register(lambda: program.poll() is None and program.kill())
+
+if WAYLAND:
+    # weston's window on the X display gets the keys it passes on to the focused client.
+    # (No window manager there: the X focus is set directly, without waiting for word of it.)
+    weston = xdotool("search", "--sync", "--class", "Weston Compositor").splitlines()[0]
+    xdotool("windowfocus", weston)
+
+# The splash comes first, alone; the main window follows once it has closed by itself.
+seen = []
+
+
+def start_order():
+    for window in app_windows():
+        if window.name not in seen:
+            seen.append(window.name)
+    return "Quorvane" in seen
+
+
+wait_for(start_order, 20)
+check(seen[:2] == ["About Quorvane...", "Quorvane"],
+      "the splash shows first, then the main window (%r)" % seen)
+frame = wait_for(lambda: showing("Quorvane"))
 check(frame is not None, "the main window is on the accessibility bus")
 if frame is None:
     program.kill()
     sys.exit(1)
-time.sleep(0.5)
+check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None or
+      showing("About Quorvane...") is None, "the splash has closed")
 
 source = find(frame, "text", "Source:")
 output = find(frame, "text", "Output As String (any nul chars are lost, max 10k chars):")
 copy = find(frame, "push button", "Copy")
 from_base64 = find(frame, "radio button", "from Base64")
-check(None not in (source, output, copy, from_base64),
-      "source box, output box, Copy and 'from Base64' found by name")
+status_bar = find(frame, "status bar", "")
+check(None not in (source, output, copy, from_base64, status_bar),
+      "source box, output box, Copy, 'from Base64' and the status bar found by name")
 
-window = xdotool("search", "--onlyvisible", "--name", "^Quorvane$").splitlines()[0]
-xdotool("windowfocus", "--sync", window)
+
+# The whole window, every button included, lies inside the work area.
+def work_area():
+    if WAYLAND:
+        # weston's panel takes the top 32 pixels; Wayland does not tell windows where they are.
+        return 0, 32, int(os.environ["E2E_WIDTH"]), int(os.environ["E2E_HEIGHT"]) - 32
+    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
+                         text=True).stdout
+    if "=" in out:
+        return tuple(int(v) for v in out.split("=")[1].split(",")[:4])
+    geometry = xdotool("getdisplaygeometry").split()
+    return 0, 0, int(geometry[0]), int(geometry[1])
+
+
+def outer_rect():
+    """The main window with its decorations, as (x, y, width, height)."""
+    if WAYLAND:
+        box = frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        return None, None, box.width, box.height
+    window_id = xdotool("search", "--onlyvisible", "--name", "^Quorvane$").splitlines()[0]
+    info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True,
+                          text=True).stdout
+    values = {}
+    for line in info.splitlines():
+        if ":" in line:
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+    extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    left = right = top = bottom = 0
+    if "=" in extents:
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    return (int(values["Absolute upper-left X"]) - left, int(values["Absolute upper-left Y"]) - top,
+            int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
+
+
+area = work_area()
+x, y, width, height = outer_rect()
+if WAYLAND:
+    check(width <= area[2] and height <= area[3],
+          "the window, %dx%d, fits the work area %r" % (width, height, area))
+else:
+    check(area[0] <= x and area[1] <= y and x + width <= area[0] + area[2] and
+          y + height <= area[1] + area[3],
+          "the window %r lies inside the work area %r" % ((x, y, width, height), area))
+for name in ("Browse...", "Copy", "Save File", "EXIT", "CONVERT"):
+    button = find(frame, "push button", name)
+    coords = pyatspi.WINDOW_COORDS if WAYLAND else pyatspi.DESKTOP_COORDS
+    box = button.queryComponent().getExtents(coords) if button is not None else None
+    if WAYLAND:
+        inside = box is not None and 0 <= box.x and 0 <= box.y and \
+            box.x + box.width <= width and box.y + box.height <= height
+    else:
+        inside = box is not None and area[0] <= box.x and area[1] <= box.y and \
+            box.x + box.width <= area[0] + area[2] and box.y + box.height <= area[1] + area[3]
+    check(inside, "the %s button lies inside the work area" % name)
+
+if not WAYLAND:
+    window = xdotool("search", "--onlyvisible", "--name", "^Quorvane$").splitlines()[0]
+    xdotool("windowfocus", "--sync", window)
+focus(find(frame, "radio button", "String"))
 
 # Tab walks the enabled controls from top to bottom, starting at "String".
 order = []
 for _ in range(6):
-    node = focused(frame)
+    node = wait_for(lambda: focused(frame), 5)
     order.append(node.name if node is not None else None)
-    xdotool("key", "Tab")
-    time.sleep(0.2)
+    key("Tab")
+    wait_for(lambda: focused(frame) is not None and focused(frame).name != order[-1], 5)
 check(order == ["String", "Source:", "to Base64", "None", output.name, "EXIT"],
       "Tab order follows the window top to bottom: %r" % order)
 
 # The About box's drawn texts are labels a screen reader can read.
-xdotool("key", "alt+h")
-time.sleep(0.4)
-xdotool("key", "a")
-
-
-def about_box():
+def about_item_showing():
     for app in desktop:
         if app is not None and app.name == "quorvane":
-            for child in app:
-                if child is not None and child.name == "About Quorvane...":
-                    return child
+            item = find(app, "menu item", "About Quorvane...")
+            if item is not None and item.getState().contains(pyatspi.STATE_SHOWING):
+                return item
     return None
 
 
-about = wait_for(about_box, 10)
+if WAYLAND:
+    # Alt+H through weston sometimes arrives without its Alt: open the menu through the bus.
+    find(frame, "menu", "Help").queryAction().doAction(0)
+else:
+    key("alt+h")
+check(wait_for(about_item_showing, 10) is not None, "the Help menu opens")
+key("a")
+about = wait_for(lambda: showing("About Quorvane..."), 20)
 check(about is not None and find(about, "label", "Quorvane version 1.7") is not None
       and find(about, "label", "Free Software") is not None,
       "the About box's texts are on the accessibility bus")
-xdotool("key", "Escape")
-wait_for(lambda: about_box() is None or not about_box().getState().contains(
-    pyatspi.STATE_SHOWING), 5)
+key("Escape")
+check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None or
+      showing("About Quorvane...") is None, "Escape closes the About box")
 
-click(source)
-xdotool("type", "--delay", "30", "Hello")
+focus(source)
+type_text("Hello")
 check(wait_for(lambda: text_of(output) == "SGVsbG8=", 10) is not None,
       "typing 'Hello' shows SGVsbG8= in the output box")
-check(enabled(copy), "Copy is enabled once there is output")
-xdotool("key", "Return")
+check(wait_for(lambda: enabled(copy), 5) is not None, "Copy is enabled once there is output")
+key("Return")
 check(wait_for(lambda: text_of(source) == "Hello\n" and text_of(output) == "SGVsbG8K", 10)
       is not None, "Enter in the source box inserts a line break")
 
-click(from_base64)
-check(from_base64.getState().contains(pyatspi.STATE_CHECKED), "'from Base64' is selected")
-click(source)
-xdotool("key", "ctrl+a")
-xdotool("type", "--delay", "30", "SGVsbG8sIFdvcmxk")
+press(from_base64)
+check(wait_for(lambda: from_base64.getState().contains(pyatspi.STATE_CHECKED), 5) is not None,
+      "'from Base64' is selected")
+focus(source)
+key("ctrl+a")
+type_text("SGVsbG8sIFdvcmxk")
 check(wait_for(lambda: text_of(output) == "Hello, World", 10) is not None,
       "decoding shows 'Hello, World'")
 
-click(copy)
-clipboard = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                           text=True).stdout
-check(clipboard == "Hello, World", "Copy put the output on the clipboard (%r)" % clipboard)
+press(copy)
+check(wait_for(lambda: status_bar.name == "Done.", 10) is not None,
+      "the status bar tells a screen reader 'Done.' (%r)" % status_bar.name)
+# The clipboard as a user meets it: pasted back into the source box.
+focus(source)
+key("ctrl+a")
+key("ctrl+v")
+check(wait_for(lambda: text_of(source) == "Hello, World", 10) is not None,
+      "Copy put the output on the clipboard (pasted back: %r)" % text_of(source))
 
-xdotool("windowfocus", "--sync", window)
-xdotool("key", "Escape")
+key("Escape")
 try:
     code = program.wait(timeout=10)
 except subprocess.TimeoutExpired:
@@ -177,5 +318,5 @@ except subprocess.TimeoutExpired:
     code = None
 check(code == 0, "Escape ends the program with exit code 0 (got %r)" % code)
 
-print("%d passed, %d failed" % (checks - len(failures), len(failures)))
+print("%s: %d passed, %d failed" % (SESSION, checks - len(failures), len(failures)))
 sys.exit(1 if failures else 0)
