@@ -1,9 +1,11 @@
 // Throughput of the core's file conversions against the bare Crypto++ pipeline, the naive form
 // (unreserved sink, then a copy) and coreutils, all on one generated file in one run; then the
-// peak resident memory of a 1 GiB conversion, measured in a child process of its own.
+// peak resident memory of a 1 GiB conversion, and of CONVERT then Save File of it, each measured
+// in a child process of its own (--memory-only runs just these).
 //
-//   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N]
+//   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N] [--memory-only]
 #include "Converter.h"
+#include "SafeFileWriter.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/files.h>
@@ -97,6 +99,102 @@ int PeakRssChild(const std::string& path)
     return 0;
 }
 
+// Resident memory now, in KiB.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// What the window does for CONVERT and then Save File: each conversion first gives the last
+// result's memory back (with --keep-capacity it only clears it, as the window once did), and
+// the save writes the result it holds.
+int SaveRssChild(const std::string& path, const std::string& out, bool keepCapacity)
+{
+    const quorvane::Converter converter(quorvane::ToBase64, 2);
+    std::string result;
+    const long before = ResidentKiB();
+    for (int command = 0; command < 2; ++command)
+    {
+        if (keepCapacity)
+            result.clear();
+        else
+            quorvane::Release(result);
+        result = converter.ConvertFile(path);
+    }
+    quorvane::SafeFileWriter::Write(out, result);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%zu %ld %ld\n", result.size(), before, usage.ru_maxrss);
+    return 0;
+}
+
+// The peak memory of one large encode, and of CONVERT then Save File of it, each in a fresh
+// process so that nothing else counts.
+int MemoryBench(const std::string& self, const std::string& dir, std::uint64_t rssMiB)
+{
+    const std::string big = dir + "/quorvane-bench-rss.bin";
+    WriteFile(big, rssMiB << 20);
+    std::string command = self;
+    command.append(" --peak-rss-child ").append(big);
+    FILE* child = popen(command.c_str(), "r");
+    std::size_t resultBytes = 0;
+    long peakKiB = 0;
+    const bool read = child && std::fscanf(child, "%zu %ld", &resultBytes, &peakKiB) == 2;
+    if (child)
+        pclose(child);
+    std::remove(big.c_str());
+    if (!read)
+    {
+        std::printf("peak memory: the child process failed\n");
+        return 1;
+    }
+    const double resultMiB = static_cast<double>(resultBytes) / (1 << 20);
+    const double peakMiB = static_cast<double>(peakKiB) / 1024;
+    const double limitMiB = 1.05 * resultMiB + 32;
+    std::printf("\npeak memory, %llu MiB file to Base64 (76): result %.0f MiB, peak RSS %.0f MiB "
+                "(%.3f x result), limit %.0f MiB: %s\n",
+                static_cast<unsigned long long>(rssMiB), resultMiB, peakMiB, peakMiB / resultMiB,
+                limitMiB, peakMiB <= limitMiB ? "met" : "NOT met");
+
+    // CONVERT, then Save File, as the window runs them.
+    WriteFile(big, rssMiB << 20);
+    const std::string saved = dir + "/quorvane-bench-saved.b64";
+    for (const char* mode : {"keep", "release"})
+    {
+        const std::string save = self + " --save-rss-child " + big + " " + saved + " " + mode;
+        FILE* saver = popen(save.c_str(), "r");
+        long beforeKiB = 0;
+        const bool got =
+            saver && std::fscanf(saver, "%zu %ld %ld", &resultBytes, &beforeKiB, &peakKiB) == 3;
+        if (saver)
+            pclose(saver);
+        std::remove(saved.c_str());
+        if (!got)
+        {
+            std::printf("Save File memory: the child process failed\n");
+            std::remove(big.c_str());
+            return 1;
+        }
+        const double result = static_cast<double>(resultBytes) / (1 << 20);
+        const double over = static_cast<double>(peakKiB - beforeKiB) / 1024;
+        const double limit = 1.05 * result + 32;
+        const bool met = over <= limit;
+        std::printf("Save File after CONVERT, %llu MiB file, %s: result %.0f MiB, peak %.0f MiB "
+                    "over the start (%.3f x result), limit %.0f MiB: %s\n",
+                    static_cast<unsigned long long>(rssMiB),
+                    std::string(mode) == "keep" ? "old result only cleared (before)"
+                                                : "old result given back (now)",
+                    result, over, over / result, limit, met ? "met" : "NOT met");
+    }
+    std::remove(big.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,11 +203,16 @@ int main(int argc, char** argv)
     std::uint64_t sizeMiB = 256;
     std::uint64_t rssMiB = 1024;
     std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    bool memoryOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--peak-rss-child" && i + 1 < argc)
             return PeakRssChild(argv[i + 1]);
+        if (arg == "--save-rss-child" && i + 3 < argc)
+            return SaveRssChild(argv[i + 1], argv[i + 2], std::string(argv[i + 3]) == "keep");
+        if (arg == "--memory-only")
+            memoryOnly = true;
         if (arg == "--size-mib" && i + 1 < argc)
             sizeMiB = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--rss-mib" && i + 1 < argc)
@@ -117,6 +220,9 @@ int main(int argc, char** argv)
         else if (arg == "--dir" && i + 1 < argc)
             dir = argv[++i];
     }
+
+    if (memoryOnly)
+        return MemoryBench(argv[0], dir, rssMiB);
 
     const std::string input = dir + "/quorvane-bench-input.bin";
     const std::string encoded = dir + "/quorvane-bench-input.b64";
@@ -201,29 +307,5 @@ int main(int argc, char** argv)
     std::remove(input.c_str());
     std::printf("targets (core >= 0.95 x bare, >= 1.8 x naive): %s\n", met ? "met" : "NOT met");
 
-    // Peak memory of one large encode, in a fresh process so nothing above counts.
-    const std::string big = dir + "/quorvane-bench-rss.bin";
-    WriteFile(big, rssMiB << 20);
-    std::string command = argv[0];
-    command.append(" --peak-rss-child ").append(big);
-    FILE* child = popen(command.c_str(), "r");
-    std::size_t resultBytes = 0;
-    long peakKiB = 0;
-    const bool read = child && std::fscanf(child, "%zu %ld", &resultBytes, &peakKiB) == 2;
-    if (child)
-        pclose(child);
-    std::remove(big.c_str());
-    if (!read)
-    {
-        std::printf("peak memory: the child process failed\n");
-        return 1;
-    }
-    const double resultMiB = static_cast<double>(resultBytes) / (1 << 20);
-    const double peakMiB = static_cast<double>(peakKiB) / 1024;
-    const double limitMiB = 1.05 * resultMiB + 32;
-    std::printf("\npeak memory, %llu MiB file to Base64 (76): result %.0f MiB, peak RSS %.0f MiB "
-                "(%.3f x result), limit %.0f MiB: %s\n",
-                static_cast<unsigned long long>(rssMiB), resultMiB, peakMiB, peakMiB / resultMiB,
-                limitMiB, peakMiB <= limitMiB ? "met" : "NOT met");
-    return 0;
+    return MemoryBench(argv[0], dir, rssMiB);
 }

@@ -16,9 +16,19 @@ cp "$program" "$work/"
 mkdir -p "$work/home" "$work/tmp" "$work/runtime"
 chmod 700 "$work/runtime"
 chown 65534:65534 "$work/home" "$work/tmp" "$work/runtime"
+# Files of another user (root's), writable by everyone, in a shared and in a sticky folder.
+foreign=$work/foreign
+mkdir -p "$foreign/shared" "$foreign/sticky"
+chmod 755 "$foreign"
+chmod 777 "$foreign/shared"
+chmod 1777 "$foreign/sticky"
+for folder in shared sticky; do
+    printf 'old' >"$foreign/$folder/others.bin"
+    chmod 666 "$foreign/$folder/others.bin"
+done
 
 setpriv --reuid=65534 --regid=65534 --clear-groups \
     env HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
-    XDG_DATA_HOME="$work/home/.local/share" \
+    XDG_DATA_HOME="$work/home/.local/share" QUORVANE_FOREIGN_FILES="$foreign" \
     "$work/$(basename "$program")" "$@"

@@ -1,5 +1,6 @@
 #include "filecommon.h"
 
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -13,6 +14,13 @@ void mwFileCommon::FileNotFoundMessage(wxString path)
 void mwFileCommon::FileNotReadableMessage(wxString path)
 {
     wxLogError("Error - No read permission on file:\n%s", path);
+}
+
+void mwFileCommon::NotRegularFileMessage(wxString path)
+{
+    wxLogError("Error - Not a regular file (a pipe, device or socket may never end), so it "
+               "cannot be converted:\n%s",
+               path);
 }
 
 bool mwFileCommon::CanWriteFile(wxFileName file)
@@ -67,16 +75,23 @@ wxString mwFileCommon::GetExistingFolder(wxString folder)
 
 wxString mwFileCommon::NativeWildcard(const wxString& wildcard)
 {
-#ifdef __WXMSW__
-    return wildcard;
-#else
-    // "*.*" means every file on Windows but only names with a dot in them here.
-    wxString native = wildcard;
-    native.Replace("|*.*|", "|*|");
-    if (native.EndsWith("|*.*"))
-        native = native.Left(native.length() - 3) + "*";
-    return native;
+    // Only named filters: the callers' trailing "||" would give GTK a filter with no name,
+    // and choosing it hides every file.
+    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    wxString native;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    {
+        if (parts[i].empty() && parts[i + 1].empty())
+            continue;
+        wxString pattern = parts[i + 1];
+#ifndef __WXMSW__
+        // "*.*" means every file on Windows but only names with a dot in them here.
+        if (pattern == "*.*")
+            pattern = "*";
 #endif
+        native += (native.empty() ? "" : "|") + parts[i] + "|" + pattern;
+    }
+    return native;
 }
 
 int mwFileCommon::SelectInputFile(wxWindow* parent, wxString& folder, wxString wildcard,
@@ -104,7 +119,9 @@ int mwFileCommon::SelectInputFile(wxWindow* parent, wxString& folder, wxString w
         if (chosen.empty())
             return wxID_CANCEL;
         path = chosen;
-        folder = dialog.GetDirectory();
+        // The chosen file's own folder: GTK's GetDirectory() gives the folder the chooser was
+        // showing, which a typed path or a pick from "Recent" does not change.
+        folder = wxFileName(chosen).GetPath();
     }
     return result;
 }
@@ -123,7 +140,7 @@ int mwFileCommon::SelectOutputFile(wxWindow* parent, wxString& folder, wxString 
         path = dialog.GetPath();
         if (path.empty() || !CanWriteFile(wxFileName(path)))
             return wxID_CANCEL;
-        folder = dialog.GetDirectory();
+        folder = wxFileName(path).GetPath();
     }
     return result;
 }

@@ -4,8 +4,7 @@
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace quorvane
 {
@@ -80,19 +79,45 @@ std::string Converter::ConvertBytes(const std::string& input) const
     return result;
 }
 
+namespace
+{
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+void Release(std::string& bytes)
+{
+    std::string().swap(bytes);
+}
+
 std::string Converter::ConvertFile(const std::string& path) const
 {
     std::string result;
-    std::error_code error;
-    const std::filesystem::path fsPath(path);
-    // Reserving the exact size avoids the sink's regrowth; special files have no size to use.
-    if (std::filesystem::is_regular_file(fsPath, error))
+    struct stat before
     {
-        const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
-        if (!error)
-            result.reserve(ResultCapacity(size));
-    }
+    };
+    // A name that cannot be opened is left to the library, which says so in its own words.
+    const bool known = stat(path.c_str(), &before) == 0;
+    if (known && !S_ISREG(before.st_mode))
+        throw ReadError("The file is not a regular file (a pipe, device or socket may never end)");
+    // Reserving the exact size avoids the sink's regrowth.
+    if (known)
+        result.reserve(ResultCapacity(static_cast<std::uintmax_t>(before.st_size)));
     CryptoPP::FileSource source(path.c_str(), true, NewFilter(result), true);
+
+    struct stat after
+    {
+    };
+    if (known && (stat(path.c_str(), &after) != 0 || !SameFile(before, after)))
+    {
+        Release(result);
+        throw ReadError("The file changed while it was being read, so no result was kept");
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace CryptoPP
@@ -20,6 +21,16 @@ enum ConversionType : int
     FromBase64 = 2,
     FromBase64URL = 3,
 };
+
+// An input file that cannot give a whole, stable result; what() is a sentence for the user.
+class ReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Frees a result's memory at once (clear() keeps it).
+void Release(std::string& bytes);
 
 // One conversion setting: the encoder or decoder and its line length. Runs byte strings or
 // whole files through the matching Crypto++ pipeline; library failures surface as
@@ -42,7 +53,9 @@ public:
     std::size_t ResultCapacity(std::uintmax_t inputSize) const;
 
     std::string ConvertBytes(const std::string& input) const;
-    // path holds the file-system bytes of the name; the file is read in binary mode.
+    // path holds the file-system bytes of the name; the file is read in binary mode. Throws
+    // ReadError for anything but a regular file (a pipe or device may have no end) and for a
+    // file whose size, time or identity changed while it was read.
     std::string ConvertFile(const std::string& path) const;
 
 private:

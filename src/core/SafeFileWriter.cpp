@@ -31,9 +31,17 @@ class TempFile
 public:
     explicit TempFile(const fs::path& target)
     {
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().string() + ".quorvane-XXXXXX"))
-                .string();
+        // The name adds 17 bytes to the target's: cut the target's part so that every name the
+        // file system takes still leaves room for them.
+        static const std::string kSuffix = ".quorvane-XXXXXX";
+        std::string stem = target.filename().string();
+        const long longest = pathconf(
+            target.parent_path().empty() ? "." : target.parent_path().c_str(), _PC_NAME_MAX);
+        const std::size_t room =
+            static_cast<std::size_t>(longest > 0 ? longest : 255) - kSuffix.size() - 1;
+        if (stem.size() > room)
+            stem.resize(room);
+        std::string pattern = (target.parent_path() / ("." + stem + kSuffix)).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         const int fd = mkstemp(name.data());
@@ -79,6 +87,44 @@ void SyncFolder(const fs::path& folder)
     }
 }
 
+// Writes into the file itself, keeping its inode, links and owner.
+void WriteInPlace(const fs::path& target, const std::string& data)
+{
+    {
+        CryptoPP::StringSource source(data, true, new CryptoPP::FileSink(target.c_str(), true));
+    }
+    SyncFile(target.string());
+}
+
+// A pipe with no reader would block the open, and the window with it, for ever.
+void WriteToPipe(const fs::path& target, const std::string& data)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENXIO)
+            throw WriteError("nothing is reading from the pipe " + target.string() + ".");
+        throw WriteError("cannot open the pipe " + target.string() + ": " + SystemText(errno));
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::size_t written = 0;
+    while (written < data.size())
+    {
+        const ssize_t n = write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            const int error = errno;
+            close(fd);
+            throw WriteError("cannot write to the pipe " + target.string() + ": " +
+                             SystemText(error));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    close(fd);
+}
+
 } // namespace
 
 std::string SafeFileWriter::ResolveLinks(const std::string& path)
@@ -103,10 +149,22 @@ void SafeFileWriter::Write(const std::string& path, const std::string& data)
     {
     };
     const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISFIFO(existing.st_mode))
+    {
+        WriteToPipe(target, data);
+        return;
+    }
     if (exists && !S_ISREG(existing.st_mode))
     {
-        // A device or a pipe is written into; replacing it with a file would be wrong.
+        // A device is written into; replacing it with a file would be wrong.
         CryptoPP::StringSource source(data, true, new CryptoPP::FileSink(target.c_str(), true));
+        return;
+    }
+    // A file with other names, or someone else's, keeps its identity: a new file renamed over
+    // it would break the other links and change its owner.
+    if (exists && (existing.st_nlink > 1 || existing.st_uid != geteuid()))
+    {
+        WriteInPlace(target, data);
         return;
     }
     mode_t mode;
@@ -129,7 +187,16 @@ void SafeFileWriter::Write(const std::string& path, const std::string& data)
     if (chmod(temp.Path().c_str(), mode) != 0)
         throw WriteError("cannot set the permissions of " + temp.Path() + ": " + SystemText(errno));
     if (rename(temp.Path().c_str(), target.c_str()) != 0)
-        throw WriteError("cannot replace " + target.string() + ": " + SystemText(errno));
+    {
+        const int error = errno;
+        // A sticky folder refuses to replace another user's file that we may still write.
+        if (exists && (error == EPERM || error == EACCES))
+        {
+            WriteInPlace(target, data);
+            return;
+        }
+        throw WriteError("cannot replace " + target.string() + ": " + SystemText(error));
+    }
     temp.Release();
     SyncFolder(target.parent_path());
 }

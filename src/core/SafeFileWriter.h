@@ -16,7 +16,9 @@ public:
 // Writes every byte of a result to a file without ever leaving a half-written one: the bytes go
 // to a temporary file in the target's folder, which replaces the target only once all of them
 // are on disk. A target that is a symbolic link has the file it points to replaced, and an
-// existing target keeps its permissions. A device or pipe is written into directly.
+// existing target keeps its permissions. A file whose identity matters (other hard links,
+// another owner, or a folder that refuses the replacement) is written in place instead. A
+// device is written into directly, and a pipe only while something reads it.
 class SafeFileWriter
 {
 public:

@@ -271,8 +271,7 @@ bool MainFrame::DoConvert()
 {
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     TransferDataFromWindow();
-    m_outputText.clear();
-    m_outputData.clear();
+    DoDiscardResult();
 
     bool converted = false;
     try
@@ -284,10 +283,14 @@ bool MainFrame::DoConvert()
     {
         wxLogError("Error: %s", wxString(e.GetWhat()));
     }
+    catch (const quorvane::ReadError& e)
+    {
+        DoDiscardResult();
+        wxLogError("Error - %s:\n%s", wxString(e.what()), m_fileName);
+    }
     catch (const std::bad_alloc&)
     {
-        m_outputData.clear();
-        m_outputText.clear();
+        DoDiscardResult();
         wxLogError("Error: %s", "there is not enough memory for this conversion.");
     }
 
@@ -296,9 +299,23 @@ bool MainFrame::DoConvert()
     return converted;
 }
 
+void MainFrame::DoDiscardResult()
+{
+    // The memory goes back at once: clear() would keep it, and a result can be gigabytes.
+    quorvane::Release(m_outputData);
+    wxString().swap(m_outputText);
+}
+
 bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
 {
     const wxFileName file(m_fileName);
+    if (!file.FileExists() && !wxDirExists(m_fileName) &&
+        wxFileName::Exists(m_fileName, wxFILE_EXISTS_ANY))
+    {
+        // A pipe, device or socket: there, not missing, but nothing to read to an end.
+        mwFileCommon::NotRegularFileMessage(m_fileName);
+        return false;
+    }
     if (!file.FileExists())
     {
         mwFileCommon::FileNotFoundMessage(m_fileName);
@@ -424,8 +441,7 @@ void MainFrame::OnRadio(wxCommandEvent& event)
     else if (id >= ID_LINE_NONE && id <= ID_LINE_76)
         m_lineLengthChoice = id - ID_LINE_NONE;
 
-    m_outputText.clear();
-    m_outputData.clear();
+    DoDiscardResult();
     if (id != ID_SOURCE_FILE && m_sourceType != 1)
         DoConvert();
     TransferDataToWindow();
@@ -540,8 +556,7 @@ void MainFrame::OnBrowse(wxCommandEvent&)
     if (mwFileCommon::SelectInputFile(this, m_lastFolder, kAllFiles, m_fileName,
                                       "Select Input File...") == wxID_OK)
     {
-        m_outputText.clear();
-        m_outputData.clear();
+        DoDiscardResult();
         TransferDataToWindow();
     }
 }
@@ -608,7 +623,6 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event)
     m_sourceType = 1;
     m_fileName = path;
     m_lastFolder = wxFileName(path).GetPath();
-    m_outputText.clear();
-    m_outputData.clear();
+    DoDiscardResult();
     TransferDataToWindow();
 }

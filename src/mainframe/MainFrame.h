@@ -99,6 +99,8 @@ private:
     void DoPendingChange();
     // The end of Convert and Save File: a notification after long work, the beep, "Done.".
     void DoFinishCommand(const wxDateTime& start);
+    // Empties both results and gives their memory back.
+    void DoDiscardResult();
     // Refits the shown window when it does not fit the work area with its decorations.
     void DoFitScreen();
     // Makes m_lastFolder a folder a file chooser can start in.

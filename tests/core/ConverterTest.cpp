@@ -4,11 +4,15 @@
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -165,6 +169,40 @@ TEST(ConverterTest, ConvertsFilesWithNulBytesAndReportsLibraryErrors)
         EXPECT_EQ(e.GetWhat(),
                   "FileStore: error opening file for reading: /nonexistent/quorvane.bin");
     }
+}
+
+TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
+{
+    char dir[] = "/tmp/quorvane-conv-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pipe = std::string(dir) + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Neither is opened: a pipe with no writer would block, a device like this never ends.
+    for (const std::string& special : {pipe, std::string("/dev/zero")})
+        EXPECT_THROW(Converter(quorvane::ToBase64, 0).ConvertFile(special), quorvane::ReadError)
+            << special;
+
+    // A file that grows while it is read, as a log being written does.
+    const std::string growing = std::string(dir) + "/growing.bin";
+    std::ofstream(growing, std::ios::binary) << std::string(32 << 20, 'g');
+    std::atomic<bool> reading{true};
+    std::thread writer(
+        [&]
+        {
+            std::ofstream out(growing, std::ios::binary | std::ios::app);
+            while (reading)
+            {
+                out << 'x' << std::flush;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    EXPECT_THROW(Converter(quorvane::ToBase64, 0).ConvertFile(growing), quorvane::ReadError);
+    reading = false;
+    writer.join();
+
+    std::remove(growing.c_str());
+    std::remove(pipe.c_str());
+    rmdir(dir);
 }
 
 // Display text: encoder output byte for byte; decoded bytes through the locale.

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -125,6 +127,76 @@ TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
         EXPECT_EQ(e.GetWhat(), "FileSink: error writing file");
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
+{
+    const long longest = pathconf(m_dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 17);
+    for (const long length : {longest - 17, longest - 16, longest})
+    {
+        const std::string name(static_cast<std::size_t>(length), 'n');
+        SafeFileWriter::Write((m_dir / name).string(), "long name");
+        EXPECT_EQ(Read((m_dir / name).string()), "long name") << length;
+        SafeFileWriter::Write((m_dir / name).string(), "replaced");
+        EXPECT_EQ(Read((m_dir / name).string()), "replaced") << length;
+    }
+    EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(SafeFileWriterTest, AFileWithOtherLinksIsWrittenInPlace)
+{
+    Write(Path("one.bin"), "old");
+    fs::create_hard_link(m_dir / "one.bin", m_dir / "two.bin");
+    SafeFileWriter::Write(Path("one.bin"), "shared");
+    EXPECT_EQ(Read(Path("two.bin")), "shared");
+    EXPECT_TRUE(fs::equivalent(m_dir / "one.bin", m_dir / "two.bin"));
+    EXPECT_EQ(fs::hard_link_count(m_dir / "one.bin"), 2u);
+    EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(SafeFileWriterTest, APipeIsWrittenOnlyWhileSomethingReadsIt)
+{
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    // No reader: refused at once instead of waiting for ever.
+    try
+    {
+        SafeFileWriter::Write(Path("pipe"), "x");
+        ADD_FAILURE() << "no error for a pipe nothing reads";
+    }
+    catch (const quorvane::WriteError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("nothing is reading from the pipe"),
+                  std::string::npos);
+    }
+
+    // With a reader every byte arrives, more than the pipe holds at once.
+    const std::string bytes(1 << 20, 'p');
+    std::string received;
+    std::thread reader(
+        [&]
+        {
+            std::ifstream in(Path("pipe"), std::ios::binary);
+            received.assign(std::istreambuf_iterator<char>(in), {});
+        });
+    // The reader's open blocks until a writer comes; give it the pipe's far end first.
+    bool written = false;
+    for (int attempt = 0; attempt < 500 && !written; ++attempt)
+    {
+        try
+        {
+            SafeFileWriter::Write(Path("pipe"), bytes);
+            written = true;
+        }
+        catch (const quorvane::WriteError&)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    reader.join();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(received == bytes);
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "../support/FrameFixture.h"
 
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <clocale>
+#include <sys/stat.h>
 
 namespace
 {
@@ -96,6 +98,40 @@ TEST_F(DoConvertTest, MissingFileIsReportedInTheProgramsWords)
     ExpectEmptyResults();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Error - File not found:\n" + missing);
+}
+
+TEST_F(DoConvertTest, PipesAndDevicesAreRefusedWithTheirOwnMessage)
+{
+    const wxString pipe = m_dir.Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    for (const wxString& special : {pipe, wxString("/dev/zero")})
+    {
+        m_log->records.clear();
+        ConvertFile(special);
+        ExpectEmptyResults();
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(Errors()[0], "Error - Not a regular file (a pipe, device or socket may never "
+                               "end), so it cannot be converted:\n" +
+                                   special);
+    }
+}
+
+TEST_F(DoConvertTest, DiscardedResultsGiveTheirMemoryBack)
+{
+    const std::size_t small = std::string().capacity();
+    const wxString big = m_dir.Write("big.bin", std::string(3 << 20, 'b'));
+    ConvertFile(big);
+    ASSERT_EQ(m_frame->m_outputData.size(), 4u << 20);
+
+    // A failed conversion holds nothing, old result included.
+    ConvertFile(m_dir.Path("missing.bin"));
+    EXPECT_EQ(m_frame->m_outputData.capacity(), small);
+
+    // Nor does a result emptied by a change of setting.
+    ConvertFile(big);
+    Select(m_frame->m_radioToBase64URL);
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    EXPECT_EQ(m_frame->m_outputData.capacity(), small);
 }
 
 TEST_F(DoConvertTest, LibraryErrorIsReportedWithTheLibrarysText)

@@ -79,10 +79,11 @@ void FrameFixture::PressEscape()
     Idle();
 }
 
-ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen* seen)
+ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen* seen,
+                                            const wxString& showing)
 {
     return ExpectDialog<wxFileDialog>(
-        [path, seen](wxFileDialog* dialog)
+        [path, seen, showing](wxFileDialog* dialog)
         {
             if (seen)
                 *seen = {dialog->GetDirectory(), dialog->GetFilename(), dialog->GetWildcard(),
@@ -92,6 +93,11 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
             // GTK takes the path asynchronously: wait until the chooser reports it.
             dialog->SetPath(path);
             PumpUntil([&] { return dialog->GetPath() == path; });
+            if (!showing.empty())
+            {
+                dialog->SetDirectory(showing);
+                PumpUntil([&] { return dialog->GetDirectory() == showing; });
+            }
             return wxID_OK;
         });
 }

@@ -65,10 +65,12 @@ private:
 };
 
 // Answers a file chooser with path (or cancels it when path is empty), recording the folder
-// and default name it opened with.
+// and default name it opened with. With showing, the chooser ends up showing that folder
+// instead of the path's, as after a path typed into its location field.
 struct FileDialogSeen
 {
     wxString directory, name, wildcard, title;
     long style = 0;
 };
-ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen* seen = nullptr);
+ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen* seen = nullptr,
+                                            const wxString& showing = wxString());
