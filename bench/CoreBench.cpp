@@ -6,6 +6,7 @@
 //   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N] [--memory-only]
 #include "Converter.h"
 #include "SafeFileWriter.h"
+#include "SteppedConversion.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/files.h>
@@ -250,8 +251,9 @@ int main(int argc, char** argv)
         {"decode Base64URL", quorvane::FromBase64URL, 0, "basenc --base64url -d FILE"},
     };
 
-    std::printf("\n%-22s %9s %9s %9s %9s   %s %s %s\n", "MiB/s of input", "core", "bare", "naive",
-                "coreutils", "core/bare", "core/naive", "core/coreutils");
+    std::printf("\n%-22s %9s %9s %9s %9s %9s   %s %s %s %s\n", "MiB/s of input", "core", "stepped",
+                "bare", "naive", "coreutils", "core/bare", "stepped/bare", "core/naive",
+                "core/coreutils");
     bool met = true;
     for (const Row& row : rows)
     {
@@ -282,8 +284,17 @@ int main(int argc, char** argv)
                                      true);
                 sink = result;
             },
+            // As the window reads files: 4 MiB a step.
+            [&]
+            {
+                quorvane::SteppedConversion stepped(converter, file);
+                while (!stepped.Step())
+                {
+                }
+                sink = stepped.TakeResult();
+            },
         };
-        // Interleaved, so that drift in the machine's speed touches all three alike.
+        // Interleaved, so that drift in the machine's speed touches all of them alike.
         std::vector<double> best(variants.size(), 1e30);
         for (int run = 0; run < 3; ++run)
             for (std::size_t v = 0; v < variants.size(); ++v)
@@ -291,21 +302,22 @@ int main(int argc, char** argv)
                 best[v] = std::min(best[v], Time(variants[v], 1));
                 sink = std::string();
             }
-        const double core = best[0], bare = best[1], naive = best[2];
+        const double core = best[0], bare = best[1], naive = best[2], stepped = best[3];
         const std::string command =
             WithFile(row.coreutils, file == encodedUrl ? encodedUrlPadded : file) + " > /dev/null";
         const double coreutils = Time([&] { (void)std::system(command.c_str()); });
 
-        std::printf("%-22s %9.0f %9.0f %9.0f %9.0f   %9.2f %10.2f %14.2f\n", row.name, mib / core,
-                    mib / bare, mib / naive, mib / coreutils, bare / core, naive / core,
-                    coreutils / core);
-        met = met && bare / core >= 0.95 && naive / core >= 1.8;
+        std::printf("%-22s %9.0f %9.0f %9.0f %9.0f %9.0f   %9.2f %12.2f %10.2f %14.2f\n", row.name,
+                    mib / core, mib / stepped, mib / bare, mib / naive, mib / coreutils,
+                    bare / core, bare / stepped, naive / core, coreutils / core);
+        met = met && bare / core >= 0.95 && bare / stepped >= 0.97 && naive / core >= 1.8;
     }
     std::remove(encoded.c_str());
     std::remove(encodedUrl.c_str());
     std::remove(encodedUrlPadded.c_str());
     std::remove(input.c_str());
-    std::printf("targets (core >= 0.95 x bare, >= 1.8 x naive): %s\n", met ? "met" : "NOT met");
+    std::printf("targets (core >= 0.95 x bare, stepped >= 0.97 x bare, core >= 1.8 x naive): %s\n",
+                met ? "met" : "NOT met");
 
     return MemoryBench(argv[0], dir, rssMiB);
 }

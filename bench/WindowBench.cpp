@@ -2,9 +2,10 @@
 // how long a keystroke takes to reach the output for sources of several sizes, how long
 // the window needs to catch up after a quick burst of keystrokes into a large source, and how
 // one-line pastes (hex, Base64 of zeros, random Base64) fare: paste and one keystroke, each to
-// the output shown.
+// the output shown; and how quickly it answers pings all through CONVERT of a 1 GiB file.
 //
-//   quorvane_window_bench [--word-wrap] [--pastes-only]     (needs DISPLAY; scripts/bench.sh
+//   quorvane_window_bench [--word-wrap] [--pastes-only] [--pings-only MIB]     (needs DISPLAY;
+//   scripts/bench.sh
 //                                                           provides one)
 //
 // --word-wrap puts the source box back to GTK's word-then-character wrap, for comparison.
@@ -12,18 +13,24 @@
 #include "mainframe/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -206,6 +213,71 @@ void BenchPastes(MainFrame* frame, bool wordWrap)
     }
 }
 
+// How long the window takes to answer a ping (an event posted from a timer, as a desktop's
+// "is it alive?" check) all through CONVERT of a file of `mib` MiB: the worst wait and how
+// many pings were answered.
+void BenchPings(MainFrame* frame, std::size_t mib)
+{
+    const wxString path = wxFileName::CreateTempFileName("quorvane-ping");
+    {
+        wxFFile file(path, "wb");
+        const std::string block(1 << 20, 'p');
+        for (std::size_t i = 0; i < mib; ++i)
+            file.Write(block.data(), block.size());
+    }
+    frame->m_radioSourceFile->SetValue(true);
+    frame->m_sourceType = 1;
+    frame->m_fileName = path;
+    frame->TransferDataToWindow();
+
+    // The pings come from a thread of their own, so that each one's wait counts from when it
+    // was really sent, whatever the window is doing then.
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> running{true};
+    std::atomic<bool> waiting{false};
+    std::atomic<long long> postedNs{0};
+    std::atomic<long long> worstNs{0};
+    std::atomic<int> answered{0};
+    const auto now = [] { return Clock::now().time_since_epoch().count(); };
+    std::thread pinger(
+        [&]
+        {
+            while (running)
+            {
+                if (!waiting.exchange(true))
+                {
+                    postedNs = now();
+                    frame->CallAfter(
+                        [&]
+                        {
+                            worstNs = std::max<long long>(worstNs, now() - postedNs);
+                            ++answered;
+                            waiting = false;
+                        });
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    const double seconds = Seconds(
+        [&]
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            frame->m_buttonConvert->ProcessWindowEvent(click);
+        });
+    running = false;
+    pinger.join();
+    // A ping sent just before the end is answered once the loop runs again.
+    Settle();
+    const double worst = static_cast<double>(worstNs) / 1e9;
+    std::printf("pings through CONVERT of a %zu MiB file (%.1f s): %d answered, the slowest in "
+                "%.0f ms (target <= 200 ms: %s)\n",
+                mib, seconds, answered.load(), worst * 1e3, worst <= 0.2 ? "met" : "MISSED");
+    frame->m_outputData = std::string();
+    frame->m_outputText.clear();
+    frame->TransferDataToWindow();
+    wxRemoveFile(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,10 +297,13 @@ int main(int argc, char** argv)
 
     bool wordWrap = false;
     bool pastesOnly = false;
+    std::size_t pingMiB = 0;
     for (int i = 1; i < argc; ++i)
     {
         wordWrap = wordWrap || std::strcmp(argv[i], "--word-wrap") == 0;
         pastesOnly = pastesOnly || std::strcmp(argv[i], "--pastes-only") == 0;
+        if (std::strcmp(argv[i], "--pings-only") == 0 && i + 1 < argc)
+            pingMiB = std::strtoul(argv[++i], nullptr, 10);
     }
 
     auto* frame = new MainFrame;
@@ -238,6 +313,14 @@ int main(int argc, char** argv)
     if (wordWrap)
         SetWordWrap(frame);
 
+    if (pingMiB != 0)
+    {
+        BenchPings(frame, pingMiB);
+        frame->Destroy();
+        Settle();
+        wxEntryCleanup();
+        return 0;
+    }
     BenchPastes(frame, wordWrap);
     if (pastesOnly)
     {
@@ -289,6 +372,10 @@ int main(int argc, char** argv)
     std::printf("20 quick keystrokes into a 1 MB source: caught up in %.2f s, one conversion "
                 "%.2f s (ratio %.1f, target <= 2)\n",
                 burst, one, burst / one);
+
+    frame->m_textSource->SetValue("");
+    Settle();
+    BenchPings(frame, 1024);
 
     frame->Destroy();
     Settle();

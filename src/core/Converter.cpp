@@ -1,10 +1,11 @@
 #include "Converter.h"
 
+#include "SteppedConversion.h"
+
 #include <cryptopp/base64.h>
-#include <cryptopp/files.h>
 #include <cryptopp/filters.h>
 
-#include <sys/stat.h>
+#include <limits>
 
 namespace quorvane
 {
@@ -79,17 +80,6 @@ std::string Converter::ConvertBytes(const std::string& input) const
     return result;
 }
 
-namespace
-{
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-} // namespace
-
 void Release(std::string& bytes)
 {
     std::string().swap(bytes);
@@ -97,28 +87,9 @@ void Release(std::string& bytes)
 
 std::string Converter::ConvertFile(const std::string& path) const
 {
-    std::string result;
-    struct stat before
-    {
-    };
-    // A name that cannot be opened is left to the library, which says so in its own words.
-    const bool known = stat(path.c_str(), &before) == 0;
-    if (known && !S_ISREG(before.st_mode))
-        throw ReadError("The file is not a regular file (a pipe, device or socket may never end)");
-    // Reserving the exact size avoids the sink's regrowth.
-    if (known)
-        result.reserve(ResultCapacity(static_cast<std::uintmax_t>(before.st_size)));
-    CryptoPP::FileSource source(path.c_str(), true, NewFilter(result), true);
-
-    struct stat after
-    {
-    };
-    if (known && (stat(path.c_str(), &after) != 0 || !SameFile(before, after)))
-    {
-        Release(result);
-        throw ReadError("The file changed while it was being read, so no result was kept");
-    }
-    return result;
+    SteppedConversion conversion(*this, path);
+    conversion.Step(std::numeric_limits<std::size_t>::max());
+    return conversion.TakeResult();
 }
 
 } // namespace quorvane

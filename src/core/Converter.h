@@ -35,6 +35,8 @@ void Release(std::string& bytes);
 // One conversion setting: the encoder or decoder and its line length. Runs byte strings or
 // whole files through the matching Crypto++ pipeline; library failures surface as
 // CryptoPP::Exception.
+class SteppedConversion;
+
 class Converter
 {
 public:
@@ -53,12 +55,15 @@ public:
     std::size_t ResultCapacity(std::uintmax_t inputSize) const;
 
     std::string ConvertBytes(const std::string& input) const;
-    // path holds the file-system bytes of the name; the file is read in binary mode. Throws
-    // ReadError for anything but a regular file (a pipe or device may have no end) and for a
-    // file whose size, time or identity changed while it was read.
+    // path holds the file-system bytes of the name; the file is read in binary mode, in one
+    // step (SteppedConversion reads it in several). Throws ReadError for anything but a
+    // regular file (a pipe or device may have no end) and for a file whose size, time or
+    // identity changed while it was read.
     std::string ConvertFile(const std::string& path) const;
 
 private:
+    friend class SteppedConversion;
+
     // A new filter of this setting writing into sink; the caller's source takes ownership.
     CryptoPP::BufferedTransformation* NewFilter(std::string& sink) const;
 

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace quorvane
@@ -25,8 +27,10 @@ std::string SystemText(int error)
     return std::strerror(error);
 }
 
+} // namespace
+
 // Removes the temporary file unless the write got as far as renaming it.
-class TempFile
+class SafeFileWriter::TempFile
 {
 public:
     explicit TempFile(const fs::path& target)
@@ -62,6 +66,9 @@ public:
 private:
     std::string m_path;
 };
+
+namespace
+{
 
 void SyncFile(const std::string& path)
 {
@@ -141,64 +148,96 @@ std::string SafeFileWriter::ResolveLinks(const std::string& path)
     return current.string();
 }
 
-void SafeFileWriter::Write(const std::string& path, const std::string& data)
+SafeFileWriter::SafeFileWriter(const std::string& path, const std::string& data)
+    : m_target(ResolveLinks(path)), m_data(data)
 {
-    const fs::path target(ResolveLinks(path));
-
     struct stat existing
     {
     };
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISFIFO(existing.st_mode))
-    {
-        WriteToPipe(target, data);
-        return;
-    }
-    if (exists && !S_ISREG(existing.st_mode))
-    {
-        // A device is written into; replacing it with a file would be wrong.
-        CryptoPP::StringSource source(data, true, new CryptoPP::FileSink(target.c_str(), true));
-        return;
-    }
+    m_exists = stat(m_target.c_str(), &existing) == 0;
+    if (m_exists && S_ISFIFO(existing.st_mode))
+        m_way = Way::Pipe;
+    else if (m_exists && !S_ISREG(existing.st_mode))
+        m_way = Way::Device; // replacing a device with a file would be wrong
     // A file with other names, or someone else's, keeps its identity: a new file renamed over
     // it would break the other links and change its owner.
-    if (exists && (existing.st_nlink > 1 || existing.st_uid != geteuid()))
-    {
-        WriteInPlace(target, data);
+    else if (m_exists && (existing.st_nlink > 1 || existing.st_uid != geteuid()))
+        m_way = Way::InPlace;
+    if (m_way != Way::Replace)
         return;
-    }
-    mode_t mode;
-    if (exists)
-        mode = existing.st_mode & 07777;
+
+    if (m_exists)
+        m_mode = existing.st_mode & 07777;
     else
     {
         // What a plain create would give: everyone's read and write, less the umask.
         const mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        m_mode = 0666 & ~mask;
+    }
+    m_temp = std::make_unique<TempFile>(m_target);
+    m_source = std::make_unique<CryptoPP::StringSource>(
+        data, false, new CryptoPP::FileSink(m_temp->Path().c_str(), true));
+}
+
+SafeFileWriter::~SafeFileWriter() = default;
+
+bool SafeFileWriter::Step(std::size_t bytes)
+{
+    // Only the temporary file is written in steps; the other ways write at Commit().
+    if (!m_source || m_written >= m_data.size())
+        return true;
+    m_written += m_source->Pump(std::min<std::size_t>(bytes, m_data.size() - m_written));
+    return m_written >= m_data.size();
+}
+
+void SafeFileWriter::Commit()
+{
+    switch (m_way)
+    {
+    case Way::Pipe:
+        WriteToPipe(m_target, m_data);
+        return;
+    case Way::Device:
+    {
+        CryptoPP::StringSource source(m_data, true, new CryptoPP::FileSink(m_target.c_str(), true));
+        return;
+    }
+    case Way::InPlace:
+        WriteInPlace(m_target, m_data);
+        return;
+    case Way::Replace:
+        break;
     }
 
-    TempFile temp(target);
+    while (!Step(std::numeric_limits<std::size_t>::max()))
     {
-        CryptoPP::StringSource source(data, true,
-                                      new CryptoPP::FileSink(temp.Path().c_str(), true));
     }
-    SyncFile(temp.Path());
-    if (chmod(temp.Path().c_str(), mode) != 0)
-        throw WriteError("cannot set the permissions of " + temp.Path() + ": " + SystemText(errno));
-    if (rename(temp.Path().c_str(), target.c_str()) != 0)
+    m_source->PumpAll(); // closes the file
+    m_source.reset();
+    SyncFile(m_temp->Path());
+    if (chmod(m_temp->Path().c_str(), m_mode) != 0)
+        throw WriteError("cannot set the permissions of " + m_temp->Path() + ": " +
+                         SystemText(errno));
+    if (rename(m_temp->Path().c_str(), m_target.c_str()) != 0)
     {
         const int error = errno;
         // A sticky folder refuses to replace another user's file that we may still write.
-        if (exists && (error == EPERM || error == EACCES))
+        if (m_exists && (error == EPERM || error == EACCES))
         {
-            WriteInPlace(target, data);
+            WriteInPlace(m_target, m_data);
             return;
         }
-        throw WriteError("cannot replace " + target.string() + ": " + SystemText(error));
+        throw WriteError("cannot replace " + m_target.string() + ": " + SystemText(error));
     }
-    temp.Release();
-    SyncFolder(target.parent_path());
+    m_temp->Release();
+    SyncFolder(m_target.parent_path());
+}
+
+void SafeFileWriter::Write(const std::string& path, const std::string& data)
+{
+    SafeFileWriter writer(path, data);
+    writer.Commit();
 }
 
 } // namespace quorvane

@@ -1,7 +1,17 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace CryptoPP
+{
+class StringSource;
+}
 
 namespace quorvane
 {
@@ -22,12 +32,47 @@ public:
 class SafeFileWriter
 {
 public:
-    // path holds the file-system bytes of the name. Throws CryptoPP::Exception when the library
-    // cannot write, WriteError for the steps around it; the target is untouched after either.
+    static constexpr std::size_t kStepBytes = 4 << 20;
+
+    // path holds the file-system bytes of the name; data must outlive the writer. Nothing is
+    // written until Step() or Commit(); a writer destroyed before Commit() leaves the target
+    // as it was and no temporary file behind.
+    SafeFileWriter(const std::string& path, const std::string& data);
+    ~SafeFileWriter();
+
+    // Writes up to `bytes` more into the temporary file; true once all are written. The other
+    // ways (a pipe, a device, in place) have nothing to do here and write at Commit().
+    bool Step(std::size_t bytes = kStepBytes);
+
+    // Writes what is left and puts the file in place. Throws CryptoPP::Exception when the
+    // library cannot write, WriteError for the steps around it; the target is untouched after
+    // either, unless it is written in place.
+    void Commit();
+
+    // All of it in one go.
     static void Write(const std::string& path, const std::string& data);
 
     // The file a path finally names, following symbolic links (even dangling ones).
     static std::string ResolveLinks(const std::string& path);
+
+private:
+    class TempFile;
+    enum class Way
+    {
+        Replace, // a temporary file renamed over the target
+        InPlace,
+        Device,
+        Pipe,
+    };
+
+    std::filesystem::path m_target;
+    const std::string& m_data;
+    bool m_exists = false;
+    Way m_way = Way::Replace;
+    mode_t m_mode = 0;
+    std::unique_ptr<TempFile> m_temp;
+    std::unique_ptr<CryptoPP::StringSource> m_source;
+    std::size_t m_written = 0;
 };
 
 } // namespace quorvane

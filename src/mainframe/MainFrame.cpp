@@ -10,8 +10,10 @@
 #include "Converter.h"
 #include "DisplayText.h"
 #include "FileDropTarget.h"
+#include "LongWork.h"
 #include "SafeFileWriter.h"
 #include "ScreenFit.h"
+#include "SteppedConversion.h"
 #include "SyncTextValidator.h"
 
 #include <cryptopp/cryptlib.h>
@@ -329,7 +331,17 @@ bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
     // The name's file-system bytes, whatever the locale; a name that cannot be converted
     // becomes empty and the library reports that it cannot open it.
     const wxCharBuffer name = m_fileName.fn_str();
-    m_outputData = converter.ConvertFile(name.data() ? name.data() : "");
+    quorvane::SteppedConversion conversion(converter, name.data() ? name.data() : "");
+    LongWork work(this, "Converting " + file.GetFullName());
+    while (!conversion.Step())
+    {
+        if (!work.Continue(conversion.BytesRead(), conversion.TotalBytes()))
+        {
+            m_cancelled = true;
+            return false;
+        }
+    }
+    m_outputData = conversion.TakeResult();
     m_outputText =
         quorvane::DisplayText(m_outputData, converter.IsEncoding(), quorvane::kFileDisplayLimit);
     return true;
@@ -480,7 +492,13 @@ void MainFrame::OnCopy(wxCommandEvent&)
     wxLogStatus("");
     TransferDataFromWindow();
     wxLogStatus("Converting...");
+    m_cancelled = false;
     DoConvert();
+    if (m_cancelled)
+    {
+        wxLogStatus("Cancelled.");
+        return;
+    }
     if (!m_outputText.empty() && wxTheClipboard->Open())
     {
         wxTheClipboard->SetData(new wxTextDataObject(m_outputText));
@@ -495,7 +513,13 @@ void MainFrame::OnConvert(wxCommandEvent&)
     TransferDataFromWindow();
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
+    m_cancelled = false;
     DoConvert();
+    if (m_cancelled)
+    {
+        wxLogStatus("Cancelled.");
+        return;
+    }
     DoFinishCommand(start);
 }
 
@@ -525,27 +549,54 @@ void MainFrame::OnSave(wxCommandEvent&)
 
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
+    m_cancelled = false;
     const bool converted = DoConvert();
+    if (m_cancelled)
+    {
+        wxLogStatus("Cancelled.");
+        return;
+    }
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     wxLogStatus("Saving File...");
     // After a failed conversion there is nothing to save, and the user's file stays as it was.
     if (converted)
-    {
-        try
-        {
-            const wxCharBuffer name = path.fn_str();
-            if (!name.data() || name.length() == 0)
-                throw quorvane::WriteError("the file name cannot be written on this system.");
-            quorvane::SafeFileWriter::Write(name.data(), m_outputData);
-        }
-        catch (const std::exception& e)
-        {
-            // The library's errors and ours alike; CryptoPP::Exception's what() is its text.
-            wxLogError("Error: %s", wxString(e.what()));
-        }
-    }
+        DoSaveFile(path);
     wxEndBusyCursor();
+    if (m_cancelled)
+    {
+        wxLogStatus("Cancelled.");
+        return;
+    }
     DoFinishCommand(start);
+}
+
+void MainFrame::DoSaveFile(const wxString& path)
+{
+    try
+    {
+        const wxCharBuffer name = path.fn_str();
+        if (!name.data() || name.length() == 0)
+            throw quorvane::WriteError("the file name cannot be written on this system.");
+        quorvane::SafeFileWriter writer(name.data(), m_outputData);
+        LongWork work(this, "Saving " + wxFileName(path).GetFullName());
+        std::size_t written = 0;
+        while (!writer.Step())
+        {
+            written += quorvane::SafeFileWriter::kStepBytes;
+            // Cancelled: the writer goes without a trace and the old file stays as it was.
+            if (!work.Continue(written, m_outputData.size()))
+            {
+                m_cancelled = true;
+                return;
+            }
+        }
+        writer.Commit();
+    }
+    catch (const std::exception& e)
+    {
+        // The library's errors and ours alike; CryptoPP::Exception's what() is its text.
+        wxLogError("Error: %s", wxString(e.what()));
+    }
 }
 
 void MainFrame::OnBrowse(wxCommandEvent&)

@@ -99,6 +99,8 @@ private:
     void DoPendingChange();
     // The end of Convert and Save File: a notification after long work, the beep, "Done.".
     void DoFinishCommand(const wxDateTime& start);
+    // Writes m_outputData to path in steps; reports its own failures.
+    void DoSaveFile(const wxString& path);
     // Empties both results and gives their memory back.
     void DoDiscardResult();
     // Refits the shown window when it does not fit the work area with its decorations.
@@ -115,6 +117,8 @@ private:
     bool SourceBytes(std::string& bytes);
 
     bool m_notificationShown = false;
+    // Set when the user cancelled the conversion or save under way.
+    bool m_cancelled = false;
     // A conversion of the typed text is queued for when the pending input has been handled.
     bool m_changePending = false;
     // Set while the typed text cannot be converted and the user has been told so.

@@ -1,5 +1,6 @@
 #include "Converter.h"
 #include "DisplayText.h"
+#include "SteppedConversion.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
@@ -203,6 +204,47 @@ TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
     std::remove(growing.c_str());
     std::remove(pipe.c_str());
     rmdir(dir);
+}
+
+// The window reads files a few MiB at a time; any step boundary gives the one-step result,
+// also where it splits a Base64 quantum, a line or a line feed.
+TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
+{
+    char name[] = "/tmp/quorvane-step-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string bytes(1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+    const std::string encoded = Converter(quorvane::ToBase64, 2).ConvertBytes(bytes);
+
+    const struct
+    {
+        int type, lineChoice;
+        const std::string& input;
+    } settings[] = {{quorvane::ToBase64, 0, bytes},     {quorvane::ToBase64, 1, bytes},
+                    {quorvane::ToBase64, 2, bytes},     {quorvane::ToBase64URL, 0, bytes},
+                    {quorvane::FromBase64, 0, encoded}, {quorvane::FromBase64URL, 0, encoded}};
+    for (const auto& s : settings)
+    {
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << s.input;
+        const Converter converter(s.type, s.lineChoice);
+        const std::string whole = converter.ConvertBytes(s.input);
+        for (std::size_t step : {1, 2, 3, 4, 5, 57, 76, 77, 999, 1000, 1001, 4096})
+        {
+            quorvane::SteppedConversion stepped(converter, name);
+            std::size_t steps = 0;
+            while (!stepped.Step(step))
+                ++steps;
+            EXPECT_EQ(stepped.BytesRead(), s.input.size());
+            EXPECT_EQ(stepped.TotalBytes(), s.input.size());
+            EXPECT_EQ(steps, s.input.size() / step) << "type " << s.type << ", step " << step;
+            EXPECT_TRUE(stepped.TakeResult() == whole)
+                << "type " << s.type << ", line " << s.lineChoice << ", step " << step;
+        }
+    }
+    std::remove(name);
 }
 
 // Display text: encoder output byte for byte; decoded bytes through the locale.

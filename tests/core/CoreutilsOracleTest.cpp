@@ -1,5 +1,6 @@
 // Compares the core with coreutils' base64 and basenc, byte for byte, in both directions.
 #include "Converter.h"
+#include "SteppedConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,12 @@ TEST_P(CoreutilsOracle, EncodesAndDecodesLikeCoreutils)
         const std::string fromFile = encoder.ConvertFile(inputFile.Path());
         EXPECT_TRUE(fromFile == expected) << "file encode differs, size " << size;
         EXPECT_TRUE(encoder.ConvertBytes(input) == expected) << "string encode differs";
+        // In steps that split Base64 quanta and lines, as the window reads files.
+        quorvane::SteppedConversion stepped(encoder, inputFile.Path());
+        while (!stepped.Step(65537))
+        {
+        }
+        EXPECT_TRUE(stepped.TakeResult() == expected) << "stepped encode differs";
 
         // And back: coreutils' text through our decoder, ours through coreutils'.
         const TempFile encodedFile(fromFile);

@@ -129,6 +129,30 @@ TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
+{
+    Write(Path("keep.bin"), "precious");
+    const std::string bytes(10 * 1000 + 7, 'z');
+    {
+        SafeFileWriter writer(Path("keep.bin"), bytes);
+        EXPECT_FALSE(writer.Step(4096));
+        EXPECT_FALSE(writer.Step(4096));
+        // Cancelled here: the writer goes, and with it its temporary file.
+    }
+    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    EXPECT_EQ(Entries(), 1u);
+
+    SafeFileWriter writer(Path("keep.bin"), bytes);
+    int steps = 0;
+    while (!writer.Step(4096))
+        ++steps;
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    writer.Commit();
+    EXPECT_EQ(Read(Path("keep.bin")), bytes);
+    EXPECT_EQ(Entries(), 1u);
+}
+
 TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
 {
     const long longest = pathconf(m_dir.c_str(), _PC_NAME_MAX);

@@ -2,10 +2,14 @@
 // through every encoder setting.
 #include "Converter.h"
 #include "DisplayText.h"
+#include "SteppedConversion.h"
+
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
@@ -51,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(text.size() <= decoded.size());
         Check(quorvane::DisplayText(decoded, false, quorvane::kFileDisplayLimit).size() <=
               quorvane::kFileDisplayLimit);
+    }
+
+    // Read from a file in steps, as the window does: the one-step result, whatever the step.
+    static const std::string file = "/tmp/quorvane-fuzz-" + std::to_string(getpid()) + ".bin";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
+    const std::size_t step = size == 0 ? 1 : 1 + static_cast<std::uint8_t>(input[0]) % 97;
+    for (int type : {quorvane::ToBase64, quorvane::ToBase64URL, quorvane::FromBase64})
+    {
+        const quorvane::Converter converter(type, 2);
+        quorvane::SteppedConversion stepped(converter, file);
+        while (!stepped.Step(step))
+        {
+        }
+        Check(stepped.TakeResult() == converter.ConvertBytes(input));
     }
 
     // The raw input as a decoded result: any byte pattern at all.

@@ -1,0 +1,116 @@
+#include "../support/FrameFixture.h"
+
+#include "mainframe/LongWork.h"
+
+#include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/progdlg.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+// Long file work in the real window, with its progress dialog shown from the first step and a
+// user who presses its Cancel button as soon as a dialog whose text starts with `prefix` shows.
+class CancelTest : public FrameFixture
+{
+protected:
+    void SetUp() override { LongWork::SetDialogDelay(0); }
+    void TearDown() override
+    {
+        m_timer.Stop();
+        LongWork::SetDialogDelay(LongWork::kDialogDelayMs);
+    }
+
+    void CancelDialogsStartingWith(const wxString& prefix)
+    {
+        m_timer.Bind(
+            wxEVT_TIMER,
+            [this, prefix](wxTimerEvent&)
+            {
+                for (wxWindow* window : wxTopLevelWindows)
+                {
+                    auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
+                    if (!dialog || !dialog->IsShown() || !dialog->GetMessage().StartsWith(prefix))
+                        continue;
+                    m_seen.push_back(dialog->GetMessage());
+                    auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+                    if (!cancel)
+                        continue;
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                    click.SetEventObject(cancel);
+                    cancel->ProcessWindowEvent(click);
+                    m_timer.Stop();
+                }
+            });
+        m_timer.Start(10);
+    }
+
+    wxString BigInput()
+    {
+        // Eight steps' worth: the dialog shows long before the end.
+        return m_dir.Write("big.bin", std::string(32 << 20, 'q'));
+    }
+
+    wxTimer m_timer;
+    std::vector<wxString> m_seen;
+    ScratchDir m_dir;
+};
+
+TEST_F(CancelTest, CancelDuringAConversionKeepsNoResult)
+{
+    Select(m_frame->m_radioSourceFile);
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    CancelDialogsStartingWith("Converting ");
+    m_log->records.clear();
+    Click(m_frame->m_buttonConvert);
+
+    EXPECT_EQ(m_seen, std::vector<wxString>{"Converting big.bin"});
+    EXPECT_TRUE(m_frame->m_outputData.empty());
+    EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
+    EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Cancelled."}));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(m_frame->IsEnabled());
+}
+
+TEST_F(CancelTest, CancelDuringASaveLeavesTheOldFileAsItWas)
+{
+    Select(m_frame->m_radioSourceFile);
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    const wxString target = m_dir.Write("target.b64", "the old file");
+    CancelDialogsStartingWith("Saving ");
+    m_log->records.clear();
+    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(target));
+
+    EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
+    EXPECT_EQ(ReadBytes(target), "the old file");
+    wxArrayString files;
+    wxDir::GetAllFiles(m_dir.Path(""), &files, "", wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 2u) << "no temporary file is left";
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Cancelled."}));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
+{
+    Select(m_frame->m_radioSourceFile);
+    const wxString input = BigInput();
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
+    const wxString target = m_dir.Path("whole.b64");
+    m_log->records.clear();
+    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(target));
+
+    EXPECT_TRUE(ReadBytes(target) == m_frame->m_outputData);
+    EXPECT_EQ(m_frame->m_outputData.size(), (32u << 20) / 3 * 4 + 4);
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
+    EXPECT_TRUE(Errors().empty());
+}
+
+} // namespace
