@@ -494,11 +494,8 @@ void MainFrame::OnCopy(wxCommandEvent&)
     wxLogStatus("Converting...");
     m_cancelled = false;
     DoConvert();
-    if (m_cancelled)
-    {
-        wxLogStatus("Cancelled.");
+    if (DoReportCancelled())
         return;
-    }
     if (!m_outputText.empty() && wxTheClipboard->Open())
     {
         wxTheClipboard->SetData(new wxTextDataObject(m_outputText));
@@ -515,12 +512,16 @@ void MainFrame::OnConvert(wxCommandEvent&)
     const wxDateTime start = wxDateTime::Now();
     m_cancelled = false;
     DoConvert();
-    if (m_cancelled)
-    {
-        wxLogStatus("Cancelled.");
+    if (DoReportCancelled())
         return;
-    }
     DoFinishCommand(start);
+}
+
+bool MainFrame::DoReportCancelled()
+{
+    if (m_cancelled)
+        wxLogStatus("Cancelled.");
+    return m_cancelled;
 }
 
 void MainFrame::DoFinishCommand(const wxDateTime& start)
@@ -551,22 +552,16 @@ void MainFrame::OnSave(wxCommandEvent&)
     const wxDateTime start = wxDateTime::Now();
     m_cancelled = false;
     const bool converted = DoConvert();
-    if (m_cancelled)
-    {
-        wxLogStatus("Cancelled.");
+    if (DoReportCancelled())
         return;
-    }
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     wxLogStatus("Saving File...");
     // After a failed conversion there is nothing to save, and the user's file stays as it was.
     if (converted)
         DoSaveFile(path);
     wxEndBusyCursor();
-    if (m_cancelled)
-    {
-        wxLogStatus("Cancelled.");
+    if (DoReportCancelled())
         return;
-    }
     DoFinishCommand(start);
 }
 

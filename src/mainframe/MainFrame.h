@@ -99,6 +99,8 @@ private:
     void DoPendingChange();
     // The end of Convert and Save File: a notification after long work, the beep, "Done.".
     void DoFinishCommand(const wxDateTime& start);
+    // Whether the user cancelled the work under way; if so the status bar says so.
+    bool DoReportCancelled();
     // Writes m_outputData to path in steps; reports its own failures.
     void DoSaveFile(const wxString& path);
     // Empties both results and gives their memory back.
