@@ -32,11 +32,11 @@ public:
 // Frees a result's memory at once (clear() keeps it).
 void Release(std::string& bytes);
 
+class SteppedConversion;
+
 // One conversion setting: the encoder or decoder and its line length. Runs byte strings or
 // whole files through the matching Crypto++ pipeline; library failures surface as
 // CryptoPP::Exception.
-class SteppedConversion;
-
 class Converter
 {
 public:
