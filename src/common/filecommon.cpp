@@ -16,13 +16,6 @@ void mwFileCommon::FileNotReadableMessage(wxString path)
     wxLogError("Error - No read permission on file:\n%s", path);
 }
 
-void mwFileCommon::NotRegularFileMessage(wxString path)
-{
-    wxLogError("Error - Not a regular file (a pipe, device or socket may never end), so it "
-               "cannot be converted:\n%s",
-               path);
-}
-
 bool mwFileCommon::CanWriteFile(wxFileName file)
 {
     const wxString fullPath = file.GetFullPath();

@@ -13,7 +13,6 @@ public:
 
     static void FileNotFoundMessage(wxString path);
     static void FileNotReadableMessage(wxString path);
-    static void NotRegularFileMessage(wxString path);
 
     // True when file can be written: it exists and may be written, or it does not exist yet and
     // its folder exists and may be written. When false, exactly one message has been logged.

@@ -70,62 +70,26 @@ bool LocaleIsUtf8()
     return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-void AppendUtf8(const std::string& data, std::size_t end, std::wstring& text)
+// The character that starts at data[0..size) in the current locale's encoding, and how many
+// bytes it takes; 0 when those bytes form no whole valid character.
+std::size_t DecodeCharacter(const char* data, std::size_t size, bool utf8, std::mbstate_t& state,
+                            wchar_t& character)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    std::size_t i = 0;
-    while (i < end)
+    if (utf8)
     {
-        const unsigned char byte = bytes[i];
-        if (byte < 0x80)
-        {
-            if (byte != 0)
-                text.push_back(byte);
-            ++i;
-            continue;
-        }
         char32_t code = 0;
-        const std::size_t used = Utf8CharLength(bytes + i, end - i, code);
-        if (used == 0)
-        {
-            text.push_back(L'?');
-            ++i;
-            continue;
-        }
-        text.push_back(static_cast<wchar_t>(code));
-        i += used;
+        const std::size_t used =
+            Utf8CharLength(reinterpret_cast<const unsigned char*>(data), size, code);
+        character = static_cast<wchar_t>(code);
+        return used;
     }
-}
-
-void AppendThroughLocale(const std::string& data, std::size_t end, std::wstring& text)
-{
-    std::mbstate_t state{};
-    std::size_t i = 0;
-    while (i < end)
+    const std::size_t used = std::mbrtowc(&character, data, size, &state);
+    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
     {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (byte < 0x80)
-        {
-            // ASCII is itself in every locale this runs under; NUL is dropped.
-            if (byte != 0)
-                text.push_back(byte);
-            ++i;
-            continue;
-        }
-        wchar_t wc = 0;
-        const std::size_t used = std::mbrtowc(&wc, data.data() + i, end - i, &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
-            used == 0)
-        {
-            // Not a whole valid character: this byte alone becomes '?', the next one starts over.
-            text.push_back(L'?');
-            state = std::mbstate_t{};
-            ++i;
-            continue;
-        }
-        text.push_back(wc);
-        i += used;
+        state = std::mbstate_t{};
+        return 0;
     }
+    return used;
 }
 
 } // namespace
@@ -142,10 +106,32 @@ std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limi
             text.push_back(static_cast<unsigned char>(data[i]));
         return text;
     }
-    if (LocaleIsUtf8())
-        AppendUtf8(data, end, text);
-    else
-        AppendThroughLocale(data, end, text);
+    const bool utf8 = LocaleIsUtf8();
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < end)
+    {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte < 0x80)
+        {
+            // ASCII is itself in every locale this runs under; NUL is dropped.
+            if (byte != 0)
+                text.push_back(byte);
+            ++i;
+            continue;
+        }
+        wchar_t character = 0;
+        const std::size_t used = DecodeCharacter(data.data() + i, end - i, utf8, state, character);
+        if (used == 0)
+        {
+            // Not a whole valid character: this byte alone becomes '?', the next one starts over.
+            text.push_back(L'?');
+            ++i;
+            continue;
+        }
+        text.push_back(character);
+        i += used;
+    }
     return text;
 }
 

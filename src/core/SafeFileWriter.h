@@ -43,6 +43,7 @@ public:
     // Writes up to `bytes` more into the temporary file; true once all are written. The other
     // ways (a pipe, a device, in place) have nothing to do here and write at Commit().
     bool Step(std::size_t bytes = kStepBytes);
+    std::size_t Written() const { return m_written; }
 
     // Writes what is left and puts the file in place. Throws CryptoPP::Exception when the
     // library cannot write, WriteError for the steps around it; the target is untouched after

@@ -26,7 +26,8 @@ SteppedConversion::SteppedConversion(const Converter& converter, const std::stri
     {
         if (!S_ISREG(m_before.st_mode))
             throw ReadError(
-                "The file is not a regular file (a pipe, device or socket may never end)");
+                "Not a regular file (a pipe, device or socket may never end), so it cannot be "
+                "converted");
         // Reserving the exact size avoids the sink's regrowth.
         m_result.reserve(converter.ResultCapacity(static_cast<std::uintmax_t>(m_before.st_size)));
     }

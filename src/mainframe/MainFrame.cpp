@@ -261,7 +261,7 @@ void MainFrame::CreateControls()
     Layout();
     frameSizer->Fit(this);
     Centre(wxBOTH);
-    ScreenFit::Apply(*this, ScreenFit::WorkArea(*this));
+    DoFitScreen();
 
     // Screen readers find the text boxes by the titles of their groups.
     Accessibility::SetName(m_textSource, sourceBox->GetLabel());
@@ -274,6 +274,7 @@ bool MainFrame::DoConvert()
     wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
     TransferDataFromWindow();
     DoDiscardResult();
+    m_cancelled = false;
 
     bool converted = false;
     try
@@ -311,14 +312,8 @@ void MainFrame::DoDiscardResult()
 bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
 {
     const wxFileName file(m_fileName);
-    if (!file.FileExists() && !wxDirExists(m_fileName) &&
-        wxFileName::Exists(m_fileName, wxFILE_EXISTS_ANY))
-    {
-        // A pipe, device or socket: there, not missing, but nothing to read to an end.
-        mwFileCommon::NotRegularFileMessage(m_fileName);
-        return false;
-    }
-    if (!file.FileExists())
+    // A pipe, device or socket is there, not missing: the core refuses it in its own words.
+    if (!wxFileName::Exists(m_fileName, wxFILE_EXISTS_ANY) || wxDirExists(m_fileName))
     {
         mwFileCommon::FileNotFoundMessage(m_fileName);
         return false;
@@ -492,7 +487,6 @@ void MainFrame::OnCopy(wxCommandEvent&)
     wxLogStatus("");
     TransferDataFromWindow();
     wxLogStatus("Converting...");
-    m_cancelled = false;
     DoConvert();
     if (DoReportCancelled())
         return;
@@ -510,7 +504,6 @@ void MainFrame::OnConvert(wxCommandEvent&)
     TransferDataFromWindow();
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
-    m_cancelled = false;
     DoConvert();
     if (DoReportCancelled())
         return;
@@ -550,7 +543,6 @@ void MainFrame::OnSave(wxCommandEvent&)
 
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
-    m_cancelled = false;
     const bool converted = DoConvert();
     if (DoReportCancelled())
         return;
@@ -574,12 +566,10 @@ void MainFrame::DoSaveFile(const wxString& path)
             throw quorvane::WriteError("the file name cannot be written on this system.");
         quorvane::SafeFileWriter writer(name.data(), m_outputData);
         LongWork work(this, "Saving " + wxFileName(path).GetFullName());
-        std::size_t written = 0;
         while (!writer.Step())
         {
-            written += quorvane::SafeFileWriter::kStepBytes;
             // Cancelled: the writer goes without a trace and the old file stays as it was.
-            if (!work.Continue(written, m_outputData.size()))
+            if (!work.Continue(writer.Written(), m_outputData.size()))
             {
                 m_cancelled = true;
                 return;
