@@ -4,17 +4,13 @@
 // in a child process of its own (--memory-only runs just these).
 //
 //   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N] [--memory-only]
-#include "Converter.h"
-#include "SafeFileWriter.h"
-#include "SteppedConversion.h"
+#include "core/Converter.h"
+#include "core/SafeFileWriter.h"
+#include "core/SteppedConversion.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +23,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {

@@ -4,19 +4,18 @@
 // one-line pastes (hex, Base64 of zeros, random Base64) fare: paste and one keystroke, each to
 // the output shown; and how quickly it answers pings all through CONVERT of a 1 GiB file.
 //
-//   quorvane_window_bench [--word-wrap] [--pastes-only] [--pings-only MIB]     (needs DISPLAY;
-//   scripts/bench.sh
-//                                                           provides one)
+//   quorvane_window_bench [--word-wrap] [--pastes-only] [--pings-only MIB]
+//
+// It needs a display; scripts/bench.sh provides one.
 //
 // --word-wrap puts the source box back to GTK's word-then-character wrap, for comparison.
-#include "app/MainApp.h"
 #include "mainframe/MainFrame.h"
+#include "support/ToolkitSession.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -283,15 +282,12 @@ void BenchPings(MainFrame* frame, std::size_t mib)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    wxApp::SetInstance(new MainApp);
-    if (!wxEntryStart(argc, argv))
+    const ToolkitSession toolkit(argc, argv);
+    if (!toolkit.Started())
     {
         std::fprintf(stderr, "no display: run under Xvfb (scripts/bench.sh does)\n");
         return 1;
     }
-    MainApp::PrepareToolkit();
-    MainApp::Get().SetIdentity();
-    MainApp::Get().m_busyCursor = *wxHOURGLASS_CURSOR;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Error); // the status notes are not wanted here
 
@@ -318,7 +314,6 @@ int main(int argc, char** argv)
         BenchPings(frame, pingMiB);
         frame->Destroy();
         Settle();
-        wxEntryCleanup();
         return 0;
     }
     BenchPastes(frame, wordWrap);
@@ -326,7 +321,6 @@ int main(int argc, char** argv)
     {
         frame->Destroy();
         Settle();
-        wxEntryCleanup();
         return 0;
     }
 
@@ -379,6 +373,5 @@ int main(int argc, char** argv)
 
     frame->Destroy();
     Settle();
-    wxEntryCleanup();
     return 0;
 }

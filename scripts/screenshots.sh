@@ -6,12 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$root/build/src/quorvane
 [ -x "$program" ] || { echo "build the program first (scripts/run.sh or scripts/test.sh)" >&2; exit 1; }
 
+. "$root/tests/support/desktop.sh"
 work=$(mktemp -d /tmp/quorvane-shots.XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$work/display") HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: GSETTINGS_BACKEND=memory
+trap 'kill ${VIRTUAL_DISPLAY_PID:-} 2>/dev/null; rm -rf "$work"' EXIT
+start_virtual_display 1280x1024 "$work"
+xvfb=$VIRTUAL_DISPLAY_PID
+export HOME=$work NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: GSETTINGS_BACKEND=memory
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 "$program" &
@@ -77,31 +77,24 @@ desktop_shot() {
     shift 2
     local dir
     dir=$(mktemp -d "$work/desktop.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-    local server=$!
-    for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
-    DISPLAY=:$(head -n 1 "$dir/display") XDG_RUNTIME_DIR=$dir dbus-run-session -- bash -c '
-        kind=$1 program=$2 out=$3; shift 3
+    start_virtual_display 1366x768 "$dir"
+    local server=$VIRTUAL_DISPLAY_PID
+    XDG_RUNTIME_DIR=$dir dbus-run-session -- bash -c '
+        kind=$1 program=$2 out=$3 helpers=$4; shift 4
         trap "kill \$(jobs -p) 2>/dev/null" EXIT
+        . "$helpers"
+        start_desktop "$kind" 1366 768 /dev/null
         if [ "$kind" = wm ]; then
-            mutter --x11 --replace --sm-disable >/dev/null 2>&1 &
-            for _ in $(seq 100); do
-                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-                sleep 0.1
-            done
             env "$@" "$program" &
             timeout 20 xdotool search --sync --onlyvisible --name "^Quorvane$" >/dev/null
         else
-            weston --backend=x11-backend.so --socket=shots --idle-time=0 --width=1366 \
-                --height=768 >/dev/null 2>&1 &
-            for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/shots" ] && break; sleep 0.1; done
             sleep 1
-            (unset DISPLAY; env GDK_BACKEND=wayland WAYLAND_DISPLAY=shots "$@" "$program" 2>/dev/null) &
+            (unset DISPLAY; env GDK_BACKEND=wayland "$@" "$program" 2>/dev/null) &
             sleep 3
         fi
         sleep 1.5
         import -window root "$out"
-    ' _ "$kind" "$program" "$out" "$@"
+    ' _ "$kind" "$program" "$out" "$root/tests/support/desktop.sh" "$@"
     kill $server
 }
 chmod 700 "$work"

@@ -25,18 +25,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
-xvfb=$!
+. "$root/tests/support/desktop.sh"
 cleanup() {
-    kill "$xvfb" 2>/dev/null || true
+    kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null || true
     rm -rf "$sandbox"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -s "$sandbox/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=:$(head -n 1 "$sandbox/display")
+start_virtual_display 1280x1024 "$sandbox"
 
 status=0
 for tree in build build-asan build-fuzz; do

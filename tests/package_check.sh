@@ -3,6 +3,7 @@
 # AppStream file, and names the libraries it needs.
 set -eu
 build=$1
+version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
@@ -11,7 +12,7 @@ deb=$(ls "$out"/*.deb)
 
 fail=0
 info=$(dpkg-deb --info "$deb")
-for field in "Package: quorvane" "Version: 1.7" "Section: utils"; do
+for field in "Package: quorvane" "Version: $version" "Section: utils"; do
     grep -q "^ $field\$" <<<"$info" || { echo "FAIL: no '$field' in the control file"; fail=1; }
 done
 depends=$(grep '^ Depends:' <<<"$info" || true)

@@ -1,9 +1,9 @@
-#include "AboutDialog.h"
+#include "about/AboutDialog.h"
 
-#include "../common/WindowIds.h"
-#include "../resources/ResourceImages.h"
-#include "TransparentStaticText.h"
-#include "wxImagePanel.h"
+#include "about/TransparentStaticText.h"
+#include "about/wxImagePanel.h"
+#include "common/WindowIds.h"
+#include "resources/ResourceImages.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

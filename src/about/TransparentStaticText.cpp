@@ -1,6 +1,6 @@
-#include "TransparentStaticText.h"
+#include "about/TransparentStaticText.h"
 
-#include "../common/Accessibility.h"
+#include "common/Accessibility.h"
 
 #include <wx/dcclient.h>
 

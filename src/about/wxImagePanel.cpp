@@ -1,4 +1,4 @@
-#include "wxImagePanel.h"
+#include "about/wxImagePanel.h"
 
 #include <wx/dcclient.h>
 #include <wx/intl.h>

@@ -1,9 +1,10 @@
-#include "MainApp.h"
+#include "app/MainApp.h"
 
-#include "../about/AboutDialog.h"
-#include "../mainframe/MainFrame.h"
-#include "../resources/ResourceImages.h"
-#include "MyAppTraits.h"
+#include "about/AboutDialog.h"
+#include "app/MyAppTraits.h"
+#include "app/Version.h"
+#include "mainframe/MainFrame.h"
+#include "resources/ResourceImages.h"
 
 #include <wx/convauto.h>
 #include <wx/filefn.h>
@@ -23,8 +24,8 @@ const wxString kBusyCursorFile;
 
 MainApp::MainApp()
     : m_programName("Quorvane"), m_makerName("Marrowick Software"),
-      m_versionText("Quorvane version 1.7"), m_legalText("Copyright (c) 2026 Marrowick Software"),
-      m_licenceText("Free Software")
+      m_versionText(wxString("Quorvane version ") + quorvane::kVersion),
+      m_legalText("Copyright (c) 2026 Marrowick Software"), m_licenceText("Free Software")
 {
 }
 

@@ -1,6 +1,6 @@
-#include "MyAppTraits.h"
+#include "app/MyAppTraits.h"
 
-#include "MyLogGui.h"
+#include "app/MyLogGui.h"
 
 wxLog* MyAppTraits::CreateLogTarget()
 {

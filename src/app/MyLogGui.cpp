@@ -1,6 +1,6 @@
-#include "MyLogGui.h"
+#include "app/MyLogGui.h"
 
-#include "../resources/ResourceImages.h"
+#include "resources/ResourceImages.h"
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>

@@ -1,4 +1,4 @@
-#include "MainApp.h"
+#include "app/MainApp.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>

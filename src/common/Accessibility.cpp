@@ -1,4 +1,4 @@
-#include "Accessibility.h"
+#include "common/Accessibility.h"
 
 #include <wx/window.h>
 

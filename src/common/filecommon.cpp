@@ -1,4 +1,4 @@
-#include "filecommon.h"
+#include "common/filecommon.h"
 
 #include <wx/arrstr.h>
 #include <wx/filedlg.h>

@@ -1,6 +1,6 @@
-#include "Converter.h"
+#include "core/Converter.h"
 
-#include "SteppedConversion.h"
+#include "core/SteppedConversion.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>

@@ -1,8 +1,9 @@
-#include "DisplayText.h"
+#include "core/DisplayText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+
 #include <langinfo.h>
 
 namespace quorvane

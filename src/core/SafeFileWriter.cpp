@@ -1,11 +1,7 @@
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
 
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +9,10 @@
 #include <filesystem>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane
 {

@@ -1,4 +1,4 @@
-#include "SteppedConversion.h"
+#include "core/SteppedConversion.h"
 
 #include <cryptopp/files.h>
 

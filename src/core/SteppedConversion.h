@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Converter.h"
-
-#include <sys/stat.h>
+#include "core/Converter.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace CryptoPP
 {

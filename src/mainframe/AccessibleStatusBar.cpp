@@ -1,6 +1,6 @@
-#include "AccessibleStatusBar.h"
+#include "mainframe/AccessibleStatusBar.h"
 
-#include "../common/Accessibility.h"
+#include "common/Accessibility.h"
 
 AccessibleStatusBar::AccessibleStatusBar(wxWindow* parent, wxWindowID id, long style)
     : wxStatusBar(parent, id, style)

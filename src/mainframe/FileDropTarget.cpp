@@ -1,4 +1,4 @@
-#include "FileDropTarget.h"
+#include "mainframe/FileDropTarget.h"
 
 #include <wx/event.h>
 #include <wx/window.h>

@@ -1,4 +1,4 @@
-#include "LongWork.h"
+#include "mainframe/LongWork.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

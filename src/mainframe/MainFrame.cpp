@@ -1,22 +1,20 @@
-#include "MainFrame.h"
+#include "mainframe/MainFrame.h"
 
-#include "../about/AboutDialog.h"
-#include "../app/MainApp.h"
-#include "../common/Accessibility.h"
-#include "../common/WindowIds.h"
-#include "../common/filecommon.h"
-#include "../resources/ResourceImages.h"
-#include "AccessibleStatusBar.h"
-#include "Converter.h"
-#include "DisplayText.h"
-#include "FileDropTarget.h"
-#include "LongWork.h"
-#include "SafeFileWriter.h"
-#include "ScreenFit.h"
-#include "SteppedConversion.h"
-#include "SyncTextValidator.h"
-
-#include <cryptopp/cryptlib.h>
+#include "about/AboutDialog.h"
+#include "app/MainApp.h"
+#include "common/Accessibility.h"
+#include "common/WindowIds.h"
+#include "common/filecommon.h"
+#include "core/Converter.h"
+#include "core/DisplayText.h"
+#include "core/SafeFileWriter.h"
+#include "core/SteppedConversion.h"
+#include "mainframe/AccessibleStatusBar.h"
+#include "mainframe/FileDropTarget.h"
+#include "mainframe/LongWork.h"
+#include "mainframe/ScreenFit.h"
+#include "mainframe/SyncTextValidator.h"
+#include "resources/ResourceImages.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -35,6 +33,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+
+#include <cryptopp/cryptlib.h>
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "ScreenFit.h"
+#include "mainframe/ScreenFit.h"
 
-#include "MainFrame.h"
-#include "WindowFit.h"
+#include "core/WindowFit.h"
+#include "mainframe/MainFrame.h"
 
 #include <wx/display.h>
 #include <wx/frame.h>

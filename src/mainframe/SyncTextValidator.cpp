@@ -1,4 +1,4 @@
-#include "SyncTextValidator.h"
+#include "mainframe/SyncTextValidator.h"
 
 #include <wx/textentry.h>
 

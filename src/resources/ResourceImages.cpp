@@ -1,6 +1,6 @@
-#include "ResourceImages.h"
+#include "resources/ResourceImages.h"
 
-#include "EmbeddedImages.h"
+#include "resources/EmbeddedImages.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

@@ -1,6 +1,9 @@
-#include "Converter.h"
-#include "DisplayText.h"
-#include "SteppedConversion.h"
+#include "core/Converter.h"
+
+#include "core/DisplayText.h"
+#include "core/SteppedConversion.h"
+#include "support/ScopedLocale.h"
+#include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
@@ -8,13 +11,12 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <clocale>
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -147,18 +149,13 @@ TEST(ConverterTest, ResultCapacityIsExactForEncodersAndBoundsDecoders)
 
 TEST(ConverterTest, ConvertsFilesWithNulBytesAndReportsLibraryErrors)
 {
-    char name[] = "/tmp/quorvane-conv-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const ScratchDir dir;
     const std::string bytes("f\0o\0\xff", 5);
-    std::ofstream(name, std::ios::binary) << bytes;
-
-    const std::string encoded = Converter(quorvane::ToBase64, 0).ConvertFile(name);
+    const std::string encoded =
+        Converter(quorvane::ToBase64, 0).ConvertFile(dir.Write("plain.bin", bytes));
     EXPECT_EQ(encoded, "ZgBvAP8=");
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << encoded;
-    EXPECT_EQ(Converter(quorvane::FromBase64, 0).ConvertFile(name), bytes);
-    std::remove(name);
+    EXPECT_EQ(Converter(quorvane::FromBase64, 0).ConvertFile(dir.Write("encoded.b64", encoded)),
+              bytes);
 
     try
     {
@@ -174,9 +171,8 @@ TEST(ConverterTest, ConvertsFilesWithNulBytesAndReportsLibraryErrors)
 
 TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
 {
-    char dir[] = "/tmp/quorvane-conv-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string pipe = std::string(dir) + "/pipe";
+    const ScratchDir dir;
+    const std::string pipe = dir.Path("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     // Neither is opened: a pipe with no writer would block, a device like this never ends.
     for (const std::string& special : {pipe, std::string("/dev/zero")})
@@ -184,8 +180,7 @@ TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
             << special;
 
     // A file that grows while it is read, as a log being written does.
-    const std::string growing = std::string(dir) + "/growing.bin";
-    std::ofstream(growing, std::ios::binary) << std::string(32 << 20, 'g');
+    const std::string growing = dir.Write("growing.bin", std::string(32 << 20, 'g'));
     std::atomic<bool> reading{true};
     std::thread writer(
         [&]
@@ -200,20 +195,13 @@ TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
     EXPECT_THROW(Converter(quorvane::ToBase64, 0).ConvertFile(growing), quorvane::ReadError);
     reading = false;
     writer.join();
-
-    std::remove(growing.c_str());
-    std::remove(pipe.c_str());
-    rmdir(dir);
 }
 
 // The window reads files a few MiB at a time; any step boundary gives the one-step result,
 // also where it splits a Base64 quantum, a line or a line feed.
 TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
 {
-    char name[] = "/tmp/quorvane-step-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const ScratchDir dir;
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 131 + 7) % 256);
@@ -228,7 +216,7 @@ TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
                     {quorvane::FromBase64, 0, encoded}, {quorvane::FromBase64URL, 0, encoded}};
     for (const auto& s : settings)
     {
-        std::ofstream(name, std::ios::binary | std::ios::trunc) << s.input;
+        const std::string name = dir.Write("input", s.input);
         const Converter converter(s.type, s.lineChoice);
         const std::string whole = converter.ConvertBytes(s.input);
         for (std::size_t step : {1, 2, 3, 4, 5, 57, 76, 77, 999, 1000, 1001, 4096})
@@ -244,23 +232,12 @@ TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
                 << "type " << s.type << ", line " << s.lineChoice << ", step " << step;
         }
     }
-    std::remove(name);
 }
 
 // Display text: encoder output byte for byte; decoded bytes through the locale.
-class DisplayTextTest : public ::testing::Test
+TEST(DisplayTextTest, DecodedUtf8ShowsAsItselfAndBadBytesAsQuestionMarks)
 {
-protected:
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
-    static void UseLocale(const char* name)
-    {
-        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name;
-    }
-};
-
-TEST_F(DisplayTextTest, DecodedUtf8ShowsAsItselfAndBadBytesAsQuestionMarks)
-{
-    UseLocale("C.UTF-8");
+    const ScopedLocale utf8("C.UTF-8");
     const struct
     {
         std::string bytes;
@@ -295,16 +272,16 @@ TEST_F(DisplayTextTest, DecodedUtf8ShowsAsItselfAndBadBytesAsQuestionMarks)
         EXPECT_EQ(DisplayText(c.bytes, false), c.text);
 }
 
-TEST_F(DisplayTextTest, SingleByteLocaleShowsEachHighByteOnItsOwn)
+TEST(DisplayTextTest, SingleByteLocaleShowsEachHighByteOnItsOwn)
 {
     // The C locale has no character for a byte of 0x80 or above.
-    UseLocale("C");
+    const ScopedLocale c("C");
     EXPECT_EQ(DisplayText("a\xe9z", false), L"a?z");
 }
 
-TEST_F(DisplayTextTest, LimitCountsBytesAndEncodedTextIsShownByteForByte)
+TEST(DisplayTextTest, LimitCountsBytesAndEncodedTextIsShownByteForByte)
 {
-    UseLocale("C.UTF-8");
+    const ScopedLocale utf8("C.UTF-8");
     EXPECT_EQ(DisplayText("ab\xc3\xa9", false, 3), L"ab?"); // the cut splits é
     const std::string encoded = Repeat('Q', 9999) + "\nRR";
     EXPECT_EQ(DisplayText(encoded, true, quorvane::kFileDisplayLimit),

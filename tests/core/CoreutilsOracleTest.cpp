@@ -1,39 +1,18 @@
 // Compares the core with coreutils' base64 and basenc, byte for byte, in both directions.
-#include "Converter.h"
-#include "SteppedConversion.h"
+#include "core/Converter.h"
+#include "core/SteppedConversion.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
 using quorvane::Converter;
-
-class TempFile
-{
-public:
-    explicit TempFile(const std::string& bytes)
-    {
-        char name[] = "/tmp/quorvane-oracle-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        m_path = name;
-        std::ofstream(m_path, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::remove(m_path.c_str()); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 std::string RunCommand(const std::string& command)
 {
@@ -87,35 +66,36 @@ TEST_P(CoreutilsOracle, EncodesAndDecodesLikeCoreutils)
 {
     const std::size_t size = GetParam();
     const std::string input = RandomBytes(size, static_cast<unsigned>(size) + 7);
-    const TempFile inputFile(input);
+    const ScratchDir dir;
+    const std::string inputPath = dir.Write("input.bin", input);
 
     for (const Setting& setting : kEncoders)
     {
         SCOPED_TRACE(setting.command);
         const Converter encoder(setting.type, setting.lineChoice);
-        std::string expected = RunCommand(WithFile(setting.command, inputFile.Path()));
+        std::string expected = RunCommand(WithFile(setting.command, inputPath));
         // coreutils writes nothing at all for empty input; the line-breaking encoder ends
         // every result, the empty one too, with a line feed.
         if (size == 0 && encoder.LineLength() != 0)
             expected = "\n";
-        const std::string fromFile = encoder.ConvertFile(inputFile.Path());
+        const std::string fromFile = encoder.ConvertFile(inputPath);
         EXPECT_TRUE(fromFile == expected) << "file encode differs, size " << size;
         EXPECT_TRUE(encoder.ConvertBytes(input) == expected) << "string encode differs";
         // In steps that split Base64 quanta and lines, as the window reads files.
-        quorvane::SteppedConversion stepped(encoder, inputFile.Path());
+        quorvane::SteppedConversion stepped(encoder, inputPath);
         while (!stepped.Step(65537))
         {
         }
         EXPECT_TRUE(stepped.TakeResult() == expected) << "stepped encode differs";
 
         // And back: coreutils' text through our decoder, ours through coreutils'.
-        const TempFile encodedFile(fromFile);
+        const std::string encodedPath = dir.Write("encoded.b64", fromFile);
         const bool url = setting.type == quorvane::ToBase64URL;
         const Converter decoder(url ? quorvane::FromBase64URL : quorvane::FromBase64, 0);
-        EXPECT_TRUE(decoder.ConvertFile(encodedFile.Path()) == input) << "decode differs";
+        EXPECT_TRUE(decoder.ConvertFile(encodedPath) == input) << "decode differs";
         if (!url)
         {
-            EXPECT_TRUE(RunCommand("base64 -d " + encodedFile.Path()) == input);
+            EXPECT_TRUE(RunCommand("base64 -d " + encodedPath) == input);
         }
     }
 }

@@ -1,16 +1,18 @@
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
+
+#include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -22,46 +24,26 @@ using quorvane::SafeFileWriter;
 class SafeFileWriterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/quorvane-save-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        m_dir = name;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    std::string Path(const std::string& name) const { return m_dir.Path(name); }
     // Only the files the test made: no temporary file may be left behind.
-    std::size_t Entries() const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), {}));
-    }
+    std::size_t Entries() const { return m_dir.Entries(); }
 
-    fs::path m_dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
 {
     const std::string bytes("a\0b\0\xff", 5);
     SafeFileWriter::Write(Path("new.bin"), bytes);
-    EXPECT_EQ(Read(Path("new.bin")), bytes);
+    EXPECT_EQ(ReadBytes(Path("new.bin")), bytes);
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(fs::status(Path("new.bin")).permissions(), static_cast<fs::perms>(0666 & ~mask));
 
-    Write(Path("old.bin"), "old content that is longer");
+    m_dir.Write("old.bin", "old content that is longer");
     chmod(Path("old.bin").c_str(), 0640);
     SafeFileWriter::Write(Path("old.bin"), "new");
-    EXPECT_EQ(Read(Path("old.bin")), "new");
+    EXPECT_EQ(ReadBytes(Path("old.bin")), "new");
     EXPECT_EQ(fs::status(Path("old.bin")).permissions(), static_cast<fs::perms>(0640));
 
     SafeFileWriter::Write(Path("empty.bin"), "");
@@ -72,23 +54,23 @@ TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
 
 TEST_F(SafeFileWriterTest, ReplacesTheFileALinkPointsToAndKeepsTheLink)
 {
-    fs::create_directory(m_dir / "real");
-    Write(Path("real/target.bin"), "old");
-    fs::create_symlink("real/target.bin", m_dir / "link.bin");
-    fs::create_symlink(m_dir / "real/later.bin", m_dir / "dangling.bin");
+    fs::create_directory(Path("real"));
+    m_dir.Write("real/target.bin", "old");
+    fs::create_symlink("real/target.bin", Path("link.bin"));
+    fs::create_symlink(Path("real/later.bin"), Path("dangling.bin"));
 
     SafeFileWriter::Write(Path("link.bin"), "through the link");
-    EXPECT_TRUE(fs::is_symlink(m_dir / "link.bin"));
-    EXPECT_EQ(Read(Path("real/target.bin")), "through the link");
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+    EXPECT_EQ(ReadBytes(Path("real/target.bin")), "through the link");
 
     SafeFileWriter::Write(Path("dangling.bin"), "created");
-    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.bin"));
-    EXPECT_EQ(Read(Path("real/later.bin")), "created");
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.bin")));
+    EXPECT_EQ(ReadBytes(Path("real/later.bin")), "created");
 }
 
 TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
-    Write(Path("keep.bin"), "precious");
+    m_dir.Write("keep.bin", "precious");
     // The file-size limit makes the write fail half-way, as a full disk would.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -101,7 +83,7 @@ TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     EXPECT_EQ(Entries(), 1u);
 }
 
@@ -131,7 +113,7 @@ TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
 
 TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
 {
-    Write(Path("keep.bin"), "precious");
+    m_dir.Write("keep.bin", "precious");
     const std::string bytes(10 * 1000 + 7, 'z');
     {
         SafeFileWriter writer(Path("keep.bin"), bytes);
@@ -139,7 +121,7 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
         EXPECT_FALSE(writer.Step(4096));
         // Cancelled here: the writer goes, and with it its temporary file.
     }
-    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     EXPECT_EQ(Entries(), 1u);
 
     SafeFileWriter writer(Path("keep.bin"), bytes);
@@ -147,35 +129,35 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
     while (!writer.Step(4096))
         ++steps;
     EXPECT_EQ(steps, 2);
-    EXPECT_EQ(Read(Path("keep.bin")), "precious");
+    EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     writer.Commit();
-    EXPECT_EQ(Read(Path("keep.bin")), bytes);
+    EXPECT_EQ(ReadBytes(Path("keep.bin")), bytes);
     EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
 {
-    const long longest = pathconf(m_dir.c_str(), _PC_NAME_MAX);
+    const long longest = pathconf(m_dir.Path().c_str(), _PC_NAME_MAX);
     ASSERT_GT(longest, 17);
     for (const long length : {longest - 17, longest - 16, longest})
     {
         const std::string name(static_cast<std::size_t>(length), 'n');
-        SafeFileWriter::Write((m_dir / name).string(), "long name");
-        EXPECT_EQ(Read((m_dir / name).string()), "long name") << length;
-        SafeFileWriter::Write((m_dir / name).string(), "replaced");
-        EXPECT_EQ(Read((m_dir / name).string()), "replaced") << length;
+        SafeFileWriter::Write(Path(name), "long name");
+        EXPECT_EQ(ReadBytes(Path(name)), "long name") << length;
+        SafeFileWriter::Write(Path(name), "replaced");
+        EXPECT_EQ(ReadBytes(Path(name)), "replaced") << length;
     }
     EXPECT_EQ(Entries(), 3u);
 }
 
 TEST_F(SafeFileWriterTest, AFileWithOtherLinksIsWrittenInPlace)
 {
-    Write(Path("one.bin"), "old");
-    fs::create_hard_link(m_dir / "one.bin", m_dir / "two.bin");
+    m_dir.Write("one.bin", "old");
+    fs::create_hard_link(Path("one.bin"), Path("two.bin"));
     SafeFileWriter::Write(Path("one.bin"), "shared");
-    EXPECT_EQ(Read(Path("two.bin")), "shared");
-    EXPECT_TRUE(fs::equivalent(m_dir / "one.bin", m_dir / "two.bin"));
-    EXPECT_EQ(fs::hard_link_count(m_dir / "one.bin"), 2u);
+    EXPECT_EQ(ReadBytes(Path("two.bin")), "shared");
+    EXPECT_TRUE(fs::equivalent(Path("one.bin"), Path("two.bin")));
+    EXPECT_EQ(fs::hard_link_count(Path("one.bin")), 2u);
     EXPECT_EQ(Entries(), 2u);
 }
 
@@ -197,12 +179,7 @@ TEST_F(SafeFileWriterTest, APipeIsWrittenOnlyWhileSomethingReadsIt)
     // With a reader every byte arrives, more than the pipe holds at once.
     const std::string bytes(1 << 20, 'p');
     std::string received;
-    std::thread reader(
-        [&]
-        {
-            std::ifstream in(Path("pipe"), std::ios::binary);
-            received.assign(std::istreambuf_iterator<char>(in), {});
-        });
+    std::thread reader([&] { received = ReadBytes(Path("pipe")); });
     // The reader's open blocks until a writer comes; give it the pipe's far end first.
     bool written = false;
     for (int attempt = 0; attempt < 500 && !written; ++attempt)

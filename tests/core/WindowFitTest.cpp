@@ -1,4 +1,4 @@
-#include "WindowFit.h"
+#include "core/WindowFit.h"
 
 #include <gtest/gtest.h>
 

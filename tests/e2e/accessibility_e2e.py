@@ -2,8 +2,8 @@
 """Drives the installed program from outside, as a person with a screen reader would: only
 through the accessibility bus and real input, never through hooks in the program.
 
-Run by run_installed.sh, inside a dbus session, with E2E_PROGRAM and E2E_SESSION set (bare, wm
-or wayland; E2E_WIDTH and E2E_HEIGHT give the screen of the last two). Keys go through XTest on
+Run by run_installed.sh, inside a dbus session, with E2E_PROGRAM, E2E_VERSION and E2E_SESSION
+set (bare, wm or wayland; E2E_WIDTH and E2E_HEIGHT give the screen of the last two). Keys go through XTest on
 the X display: under Wayland that display is weston's, which hands them to the program.
 Clicks need screen positions, which Wayland does not give: there the controls are pressed
 through their accessible actions (none of those opens a dialog) and focused through the bus.
@@ -105,21 +105,36 @@ def focus(node):
         node.queryComponent().grabFocus()
     else:
         press(node)
-    wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    check(wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
+          "the focus reaches %r" % node.name)
 
 
 def key(*keys):
     for combo in keys:
-        *modifiers, last = combo.split("+")
-        if not modifiers:
-            xdotool("key", last)
+        xdotool("key", combo)
+
+
+def all_selected(node):
+    text = node.queryText()
+    return text.characterCount > 0 and text.getNSelections() == 1 and \
+        tuple(text.getSelection(0)) == (0, text.characterCount)
+
+
+def replace_text(node, keys, expected):
+    """Selects the whole text of the focused box with Ctrl+A, replaces it by pressing keys() and
+    waits for the box to hold expected. A chord can reach a Wayland program without its Ctrl
+    (weston learns of a modifier from an X event of its own), so a step whose result does not
+    come is done again, from the selection on."""
+    for attempt in range(3):
+        if attempt:
+            print("note: the chord's result did not come; again", flush=True)
+        key("ctrl+a")
+        if wait_for(lambda: all_selected(node), 5) is None:
             continue
-        # Held a moment first: weston learns of a modifier from its own X event, and a chord
-        # sent in one go can reach the program without it.
-        xdotool("keydown", *modifiers)
-        time.sleep(0.1)
-        xdotool("key", last)
-        xdotool("keyup", *modifiers)
+        keys()
+        if wait_for(lambda: text_of(node) == expected, 10) is not None:
+            return True
+    return False
 
 
 def type_text(text):
@@ -174,8 +189,8 @@ check(frame is not None, "the main window is on the accessibility bus")
 if frame is None:
     program.kill()
     sys.exit(1)
-check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None or
-      showing("About Quorvane...") is None, "the splash has closed")
+check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None,
+      "the splash has closed")
 
 source = find(frame, "text", "Source:")
 output = find(frame, "text", "Output As String (any nul chars are lost, max 10k chars):")
@@ -253,7 +268,9 @@ for _ in range(6):
     node = wait_for(lambda: focused(frame), 5)
     order.append(node.name if node is not None else None)
     key("Tab")
-    wait_for(lambda: focused(frame) is not None and focused(frame).name != order[-1], 5)
+    if wait_for(lambda: focused(frame) is not None and focused(frame).name != order[-1],
+                5) is None:
+        break
 check(order == ["String", "Source:", "to Base64", "None", output.name, "EXIT"],
       "Tab order follows the window top to bottom: %r" % order)
 
@@ -275,12 +292,12 @@ else:
 check(wait_for(about_item_showing, 10) is not None, "the Help menu opens")
 key("a")
 about = wait_for(lambda: showing("About Quorvane..."), 20)
-check(about is not None and find(about, "label", "Quorvane version 1.7") is not None
+check(about is not None and find(about, "label", "Quorvane version " + os.environ["E2E_VERSION"]) is not None
       and find(about, "label", "Free Software") is not None,
       "the About box's texts are on the accessibility bus")
 key("Escape")
-check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None or
-      showing("About Quorvane...") is None, "Escape closes the About box")
+check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None,
+      "Escape closes the About box")
 
 focus(source)
 type_text("Hello")
@@ -295,8 +312,8 @@ press(from_base64)
 check(wait_for(lambda: from_base64.getState().contains(pyatspi.STATE_CHECKED), 5) is not None,
       "'from Base64' is selected")
 focus(source)
-key("ctrl+a")
-type_text("SGVsbG8sIFdvcmxk")
+check(replace_text(source, lambda: type_text("SGVsbG8sIFdvcmxk"), "SGVsbG8sIFdvcmxk"),
+      "the source box's text is replaced by typing")
 check(wait_for(lambda: text_of(output) == "Hello, World", 10) is not None,
       "decoding shows 'Hello, World'")
 
@@ -305,9 +322,7 @@ check(wait_for(lambda: status_bar.name == "Done.", 10) is not None,
       "the status bar tells a screen reader 'Done.' (%r)" % status_bar.name)
 # The clipboard as a user meets it: pasted back into the source box.
 focus(source)
-key("ctrl+a")
-key("ctrl+v")
-check(wait_for(lambda: text_of(source) == "Hello, World", 10) is not None,
+check(replace_text(source, lambda: key("ctrl+v"), "Hello, World"),
       "Copy put the output on the clipboard (pasted back: %r)" % text_of(source))
 
 key("Escape")

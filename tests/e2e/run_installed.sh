@@ -7,8 +7,10 @@
 #            program talking Wayland only
 set -eu
 build=$1
-session=${2:-bare}
+session=$2
+export E2E_VERSION=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/desktop.sh"
 stage=$(mktemp -d)
 pids=()
 cleanup() {
@@ -22,14 +24,8 @@ export E2E_SESSION=$session E2E_PROGRAM=$stage/usr/bin/quorvane
 
 if [ "$session" != bare ]; then
     export E2E_WIDTH=1366 E2E_HEIGHT=768
-    Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp \
-        3>"$stage/display" 2>"$stage/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$stage/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=:$(head -n 1 "$stage/display")
+    start_virtual_display ${E2E_WIDTH}x${E2E_HEIGHT} "$stage"
+    pids+=("$VIRTUAL_DISPLAY_PID")
 fi
 
 # The desktop starts inside the dbus session, as a user's does.
@@ -37,24 +33,8 @@ status=0
 dbus-run-session -- bash -c '
 set -eu
 trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
-case $E2E_SESSION in
-wm)
-    mutter --x11 --replace --sm-disable >"$0/mutter.log" 2>&1 &
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-    ;;
-wayland)
-    export WAYLAND_DISPLAY=quorvane-e2e-$$
-    weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
-        --width="$E2E_WIDTH" --height="$E2E_HEIGHT" >"$0/weston.log" 2>&1 &
-    for _ in $(seq 100); do
-        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
-        sleep 0.1
-    done
-    ;;
-esac
+. "$1/../support/desktop.sh"
+[ "$E2E_SESSION" = bare ] || start_desktop "$E2E_SESSION" "$E2E_WIDTH" "$E2E_HEIGHT" "$0/desktop.log"
 status=0
 /usr/bin/python3 "$1/accessibility_e2e.py" || status=$?
 [ $status -eq 0 ] || cat "$0"/*.log 2>/dev/null || true

@@ -1,16 +1,16 @@
 // libFuzzer target: any bytes through both decoders and the display text, and round trips
 // through every encoder setting.
-#include "Converter.h"
-#include "DisplayText.h"
-#include "SteppedConversion.h"
-
-#include <unistd.h>
+#include "core/Converter.h"
+#include "core/DisplayText.h"
+#include "core/SteppedConversion.h"
 
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {

@@ -1,16 +1,15 @@
-#include "../support/FrameFixture.h"
-
 #include "about/AboutDialog.h"
 #include "about/TransparentStaticText.h"
 #include "about/wxImagePanel.h"
 #include "app/MainApp.h"
+#include "app/Version.h"
 #include "common/WindowIds.h"
 #include "resources/ResourceImages.h"
+#include "support/FrameFixture.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/statusbr.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -42,7 +41,7 @@ protected:
         m_panel->SetBackgroundColour(wxColour(255, 0, 255));
         m_frame->SetClientSize(330, 422);
         m_frame->Show();
-        PumpUntil([this] { return m_frame->IsShownOnScreen(); });
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
     }
     void TearDown() override
     {
@@ -56,10 +55,7 @@ protected:
     {
         window->Refresh();
         window->Update();
-        // GTK paints on its frame clock: give it a few frames.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
-        return GrabScreen(window->GetScreenRect());
+        return GrabSettledScreen(window->GetScreenRect());
     }
 
     wxFrame* m_frame = nullptr;
@@ -146,12 +142,12 @@ TEST_F(PictureWidgetTest, LabelsDrawOnlyTheirTextAlignedByTheirStyle)
 TEST_F(PictureWidgetTest, LabelTakesTheSizeOfItsTextInItsFont)
 {
     auto* label =
-        new TransparentStaticText(m_panel, wxID_ANY, "Quorvane version 1.7", wxDefaultPosition,
+        new TransparentStaticText(m_panel, wxID_ANY, "Sized to its text", wxDefaultPosition,
                                   wxDefaultSize, wxTRANSPARENT_WINDOW, wxStaticTextNameStr);
     const wxSize small = label->GetSize();
     label->SetFont(wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     EXPECT_GT(label->GetSize().x, small.x);
-    EXPECT_EQ(label->GetSize(), label->GetTextExtent("Quorvane version 1.7"));
+    EXPECT_EQ(label->GetSize(), label->GetTextExtent("Sized to its text"));
     EXPECT_STREQ(label->GetClassInfo()->GetClassName(), L"TransparentStaticText");
     EXPECT_NE(wxCreateDynamicObject("TransparentStaticText"), nullptr);
 }
@@ -227,7 +223,7 @@ TEST_F(AboutDialogTest, ShowsTheIdentityInItsColours)
         int points;
         bool bold;
     } expected[] = {
-        {"Quorvane version 1.7", {255, 255, 0}, 10, true},
+        {wxString("Quorvane version ") + quorvane::kVersion, {255, 255, 0}, 10, true},
         {"  Build: Linux-unicode", {200, 200, 0}, 6, false},
         {"by MARROWICK SOFTWARE", {0, 128, 255}, 8, false},
         {"www.marrowick.example", {0, 128, 255}, 8, false},

@@ -1,11 +1,8 @@
-#include "../support/FrameFixture.h"
-
 #include "mainframe/LongWork.h"
+#include "support/FrameFixture.h"
 
 #include <wx/button.h>
-#include <wx/dir.h>
 #include <wx/progdlg.h>
-#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -57,7 +54,7 @@ protected:
 
     wxTimer m_timer;
     std::vector<wxString> m_seen;
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(CancelTest, CancelDuringAConversionKeepsNoResult)
@@ -88,9 +85,7 @@ TEST_F(CancelTest, CancelDuringASaveLeavesTheOldFileAsItWas)
 
     EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
     EXPECT_EQ(ReadBytes(target), "the old file");
-    wxArrayString files;
-    wxDir::GetAllFiles(m_dir.Path(""), &files, "", wxDIR_FILES | wxDIR_HIDDEN);
-    EXPECT_EQ(files.size(), 2u) << "no temporary file is left";
+    EXPECT_EQ(m_dir.Entries(), 2u) << "no temporary file is left";
     EXPECT_EQ(StatusTexts(),
               (std::vector<wxString>{"", "Converting...", "Saving File...", "Cancelled."}));
     EXPECT_TRUE(Errors().empty());

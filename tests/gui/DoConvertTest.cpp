@@ -1,10 +1,9 @@
-#include "../support/FrameFixture.h"
+#include "support/FrameFixture.h"
+#include "support/ScopedLocale.h"
 
-#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <clocale>
 #include <sys/stat.h>
 
 namespace
@@ -13,18 +12,6 @@ namespace
 class DoConvertTest : public FrameFixture
 {
 protected:
-    // A conversion of the file source, after leaving stale results behind.
-    void ConvertFile(const wxString& path, int type = 0)
-    {
-        m_frame->m_sourceType = 1;
-        m_frame->m_conversionType = type;
-        m_frame->m_fileName = path;
-        m_frame->TransferDataToWindow();
-        m_frame->m_outputData = "stale";
-        m_frame->m_outputText = "stale";
-        m_frame->DoConvert();
-    }
-
     void ExpectEmptyResults()
     {
         EXPECT_TRUE(m_frame->m_outputData.empty());
@@ -33,7 +20,7 @@ protected:
         EXPECT_FALSE(wxIsBusy());
     }
 
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(DoConvertTest, FileSourceKeepsEveryByteAndShowsTheFirst10000)
@@ -145,7 +132,7 @@ TEST_F(DoConvertTest, LibraryErrorIsReportedWithTheLibrarysText)
 
 TEST_F(DoConvertTest, TextTheLocaleCannotRepresentIsReportedOnce)
 {
-    std::setlocale(LC_ALL, "C");
+    const ScopedLocale c("C");
     const wxString accented = wxString::FromUTF8("caf\xc3\xa9");
     for (const wxString& text : {accented, accented + "s"})
     {
@@ -160,7 +147,6 @@ TEST_F(DoConvertTest, TextTheLocaleCannotRepresentIsReportedOnce)
     EXPECT_EQ(m_frame->m_outputText, "Y2FmZQ==");
     m_frame->m_textSource->ChangeValue(accented);
     m_frame->DoConvert();
-    std::setlocale(LC_ALL, "");
     ASSERT_EQ(Errors().size(), 2u) << "told again after the text was fine in between";
     EXPECT_TRUE(Errors()[1].StartsWith("Error - The source text has characters"));
 }

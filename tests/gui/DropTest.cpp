@@ -1,4 +1,4 @@
-#include "../support/FrameFixture.h"
+#include "support/FrameFixture.h"
 
 #include <wx/button.h>
 #include <wx/dnd.h>
@@ -38,7 +38,7 @@ protected:
         EXPECT_TRUE(m_frame->m_textSource->IsEnabled());
     }
 
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(DropTest, ADroppedFileBecomesTheInputAsIfChosenWithBrowse)
@@ -65,7 +65,7 @@ TEST_F(DropTest, ADroppedFileBecomesTheInputAsIfChosenWithBrowse)
 
 TEST_F(DropTest, FoldersAndWhatIsNoFileChangeNothingAndSayWhy)
 {
-    Drop({m_dir.Path("")});
+    Drop({m_dir.Path()});
     ExpectUnchanged();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Errors()[0].StartsWith("Error - A folder cannot be converted, only a file:\n"));

@@ -1,8 +1,8 @@
-#include "../support/FrameFixture.h"
-
 #include "common/filecommon.h"
+#include "support/FrameFixture.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/stdpaths.h>
 
 #include <gtk/gtk.h>
@@ -10,11 +10,9 @@
 namespace
 {
 
-const wxString kAllFiles = "All Files (*.*)|*.*||";
-
 TEST(GetExistingFolderTest, FindsTheNearestExistingFolderOrTheDocumentsFolder)
 {
-    ScratchDir dir;
+    const WxScratchDir dir;
     wxFileName::Mkdir(dir.Path("first"), 0755);
     const wxString documents = wxStandardPaths::Get().GetAppDocumentsDir();
     const wxString sep = wxFileName::GetPathSeparator();
@@ -37,12 +35,12 @@ TEST(GetExistingFolderTest, FindsTheNearestExistingFolderOrTheDocumentsFolder)
 class ChooserTest : public FrameFixture
 {
 protected:
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(ChooserTest, InputChooserCancelledChangesNothing)
 {
-    wxString folder = m_dir.Path("");
+    wxString folder = m_dir.Path();
     wxString path = m_dir.Write("current.bin", "x");
     const wxString before = path;
     FileDialogSeen seen;
@@ -51,7 +49,7 @@ TEST_F(ChooserTest, InputChooserCancelledChangesNothing)
                   AnswerFileDialog("", &seen));
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(path, before);
-    EXPECT_EQ(folder, m_dir.Path(""));
+    EXPECT_EQ(folder, m_dir.Path());
     EXPECT_EQ(seen.title, "Select Input File...");
     // "*.*" would hide names without a dot here.
     EXPECT_EQ(seen.wildcard, "All Files (*.*)|*");
@@ -59,7 +57,7 @@ TEST_F(ChooserTest, InputChooserCancelledChangesNothing)
 
 TEST_F(ChooserTest, OutputChooserAcceptsOnlyWritableNames)
 {
-    wxString folder = m_dir.Path("");
+    wxString folder = m_dir.Path();
     wxString path;
     FileDialogSeen seen;
     int result = wxID_NONE;
@@ -82,14 +80,14 @@ TEST_F(ChooserTest, RememberedFolderIsTheChosenFilesOwn)
     wxFileName::Mkdir(m_dir.Path("chosen"), 0755);
     wxFileName::Mkdir(m_dir.Path("shown"), 0755);
     const wxString input = m_dir.Write("chosen/in.bin", "x");
-    wxString folder = m_dir.Path("");
+    wxString folder = m_dir.Path();
     wxString path;
     wxTEST_DIALOG(mwFileCommon::SelectInputFile(m_frame, folder, kAllFiles, path, ""),
                   AnswerFileDialog(input, nullptr, m_dir.Path("shown")));
     EXPECT_EQ(path, input);
     EXPECT_EQ(folder, m_dir.Path("chosen"));
 
-    folder = m_dir.Path("");
+    folder = m_dir.Path();
     const wxString output = m_dir.Path("chosen/out.b64");
     wxTEST_DIALOG(mwFileCommon::SelectOutputFile(m_frame, folder, kAllFiles, path, ""),
                   AnswerFileDialog(output, nullptr, m_dir.Path("shown")));
@@ -99,7 +97,7 @@ TEST_F(ChooserTest, RememberedFolderIsTheChosenFilesOwn)
 
 TEST_F(ChooserTest, TypeListHoldsOnlyNamedFilters)
 {
-    wxString folder = m_dir.Path("");
+    wxString folder = m_dir.Path();
     wxString path;
     std::vector<std::string> names;
     wxTEST_DIALOG(mwFileCommon::SelectInputFile(m_frame, folder, kAllFiles, path, ""),

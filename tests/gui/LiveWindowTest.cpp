@@ -1,14 +1,10 @@
-#include "../support/FrameFixture.h"
+#include "core/Converter.h"
+#include "core/DisplayText.h"
+#include "support/FrameFixture.h"
 
-#include "Converter.h"
-#include "DisplayText.h"
-
-#include <wx/app.h>
 #include <wx/button.h>
-#include <wx/clipbrd.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -34,7 +30,7 @@ public:
         return count;
     }
 
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 struct EnabledStates
@@ -98,6 +94,13 @@ TEST_F(ControlStateTable, FollowsSettingsTextsAndResults)
              t.Select(t.m_frame->m_radioFromBase64);
          },
          {true, false, false, false, false, true, false}},
+        {"decoding to NUL bytes only: nothing to show or copy, all to save",
+         [](LiveWindowTest& t)
+         {
+             t.Select(t.m_frame->m_radioFromBase64);
+             t.Type("AAAA");
+         },
+         {true, false, true, false, false, true, false}},
         {"decoding a real text",
          [](LiveWindowTest& t)
          {
@@ -195,6 +198,18 @@ TEST_F(LiveWindowTest, CopyConvertsAfreshAndPutsTheOutputOnTheClipboard)
     EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
     EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+// A file's result beyond the preview: Copy takes what the box shows, not every result byte.
+TEST_F(LiveWindowTest, CopyOfALongFileResultTakesTheShownPreview)
+{
+    Select(m_frame->m_radioSourceFile);
+    // 9000 bytes encode to 12000 characters.
+    Browse(m_dir.Write("long.bin", std::string(9000, 'L')));
+    Click(m_frame->m_buttonConvert);
+    Click(m_frame->m_buttonCopy);
+    ASSERT_EQ(m_frame->m_outputData.size(), 12000u);
+    EXPECT_EQ(ReadClipboard(), m_frame->m_outputData.substr(0, 10000));
 }
 
 // Decoded binary shows in the real box (GTK drops a whole text that is not valid UTF-8) and
@@ -299,29 +314,6 @@ TEST_F(LiveWindowTest, ExitButtonClosesTheWindow)
 {
     Click(m_frame->m_buttonExit);
     EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); }));
-}
-
-TEST(LongWorkTest, FourWholeSecondsOrMoreCount)
-{
-    const wxDateTime start(15, wxDateTime::Dec, 2026, 12, 0, 0);
-    EXPECT_FALSE(MainFrame::IsLongWork(start, start));
-    EXPECT_FALSE(MainFrame::IsLongWork(start, start + wxTimeSpan::Seconds(3)));
-    EXPECT_TRUE(MainFrame::IsLongWork(start, start + wxTimeSpan::Seconds(4)));
-    EXPECT_TRUE(MainFrame::IsLongWork(start, start + wxTimeSpan::Minutes(2)));
-}
-
-} // namespace
-
-namespace
-{
-
-TEST_F(LiveWindowTest, NotificationWithoutANotificationServiceIsQuietlySkipped)
-{
-    // The test run has no session bus, as CI has none.
-    m_frame->DoNotify("Conversion complete.", wxICON_INFORMATION, 5);
-    Idle();
-    EXPECT_TRUE(Errors().empty());
-    EXPECT_TRUE(FrameAlive());
 }
 
 } // namespace

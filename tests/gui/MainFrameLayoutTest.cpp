@@ -1,16 +1,10 @@
-#include "../support/GuiTestEnvironment.h"
-
-#include "app/MainApp.h"
 #include "common/WindowIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/ScreenFit.h"
+#include "support/GuiTestEnvironment.h"
 
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/display.h>
-#include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -18,6 +12,9 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -200,21 +197,6 @@ TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
     EXPECT_EQ(m_frame->m_textFileName->GetValue(), "/tmp/x");
 }
 
-TEST(WindowIdsTest, FormUnbrokenRangesAndTheAboutItemFollows)
-{
-    const std::vector<wxWindowID> order = {
-        ID_STATUSBAR,   ID_BROWSE,       ID_COPY,          ID_SAVE_FILE,
-        ID_SOURCE_TEXT, ID_FILE_NAME,    ID_SOURCE_STRING, ID_SOURCE_FILE,
-        ID_TO_BASE64,   ID_TO_BASE64URL, ID_FROM_BASE64,   ID_FROM_BASE64URL,
-        ID_LINE_NONE,   ID_LINE_64,      ID_LINE_76,       ID_LAST};
-    for (size_t i = 1; i < order.size(); ++i)
-        EXPECT_EQ(order[i], order[i - 1] + 1) << "identifier " << i;
-    EXPECT_LT(ID_ABOUT_TIMER, ID_STATUSBAR);
-    EXPECT_EQ(ID_ABOUT_SYSMENU % 16, 0);
-    EXPECT_GT(ID_ABOUT_SYSMENU, ID_LAST);
-    EXPECT_LE(ID_ABOUT_SYSMENU - ID_LAST, 16);
-}
-
 TEST_F(MainFrameLayoutTest, StatusBarTextReachesScreenReaders)
 {
     AtkObject* status = gtk_widget_get_accessible(m_frame->m_statusBar->GetHandle());
@@ -235,21 +217,6 @@ TEST_F(MainFrameLayoutTest, AboutItemIsInTheHelpMenu)
     EXPECT_EQ(item->GetItemLabel(), "&About Quorvane...");
     EXPECT_EQ(item->GetHelp(), "");
     EXPECT_EQ(bar->GetMenuLabelText(0), "Help");
-}
-
-TEST(MainAppTest, MissingBusyCursorFileFallsBackSilently)
-{
-    auto* log = new CollectingLog;
-    ScopedLogTarget scope(log);
-    const wxString missing = "/nonexistent/quorvane/busy.ani";
-    EXPECT_TRUE(MainApp::LoadBusyCursor(missing).IsSameAs(*wxHOURGLASS_CURSOR));
-    // A file that exists but is no cursor falls back the same way.
-    const wxString notACursor = wxFileName::CreateTempFileName("quorvane-cursor");
-    wxFile(notACursor, wxFile::write).Write("not a cursor");
-    EXPECT_TRUE(MainApp::LoadBusyCursor(notACursor).IsSameAs(*wxHOURGLASS_CURSOR));
-    wxRemoveFile(notACursor);
-    wxLog::FlushActive();
-    EXPECT_TRUE(log->records.empty()) << log->records.front().text;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-#include "../support/GuiTestEnvironment.h"
-
 #include "app/MyLogGui.h"
 
-#include <gtest/gtest.h>
+#include "support/GuiTestEnvironment.h"
+
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
+
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -1,9 +1,7 @@
-#include "../support/FrameFixture.h"
+#include "support/FrameFixture.h"
+#include "support/ScopedLocale.h"
 
-#include <wx/button.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -22,7 +20,7 @@ protected:
         wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
     }
 
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(SaveFileTest, StringSourceSavesWhatTheBoxShowsLineFeedsIncluded)
@@ -36,7 +34,7 @@ TEST_F(SaveFileTest, StringSourceSavesWhatTheBoxShowsLineFeedsIncluded)
     EXPECT_EQ(ReadBytes(out).find('\n'), 64u);
     EXPECT_EQ(StatusTexts(),
               (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
-    EXPECT_EQ(m_frame->m_lastFolder, m_dir.Path("").BeforeLast('/'));
+    EXPECT_EQ(m_frame->m_lastFolder, m_dir.Path());
 }
 
 TEST_F(SaveFileTest, FileSourceSavesEveryDecodedByteBeyondTheDisplayLimit)
@@ -94,5 +92,32 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
     EXPECT_EQ(ReadBytes(out), "");
     EXPECT_TRUE(Errors().empty());
 }
+
+// Non-ASCII names under a UTF-8 locale and under the C locale: the library gets the names'
+// file-system bytes either way.
+class FileNameLocaleTest : public FrameFixture, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    ScopedLocale m_locale{GetParam()};
+    WxScratchDir m_dir;
+};
+
+TEST_P(FileNameLocaleTest, NonAsciiInputAndOutputNamesConvertAndSave)
+{
+    const wxString input = m_dir.Write(wxString::FromUTF8("donn\xc3\xa9"
+                                                          "es-\xc3\xa9.bin"),
+                                       "foobar");
+    const wxString output = m_dir.Path(wxString::FromUTF8("r\xc3\xa9sultat-\xe2\x82\xac.b64"));
+    Select(m_frame->m_radioSourceFile);
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
+    Click(m_frame->m_buttonConvert);
+    EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(output));
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
+
+    EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FileNameLocaleTest, ::testing::Values("C.UTF-8", "C"));
 
 } // namespace

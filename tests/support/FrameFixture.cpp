@@ -1,11 +1,9 @@
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
+
+#include "app/MainApp.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/dir.h>
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -16,15 +14,38 @@ FrameFixture::FrameFixture() : m_frame(nullptr), m_log(new CollectingLog), m_sco
 
 void FrameFixture::Reopen()
 {
+    CloseWindow();
+    m_frame = new MainFrame;
+    m_frame->Show();
+    WaitUntilShown();
+}
+
+void FrameFixture::StartProgram()
+{
+    CloseWindow();
+    {
+        AllowRealModal splash; // it closes itself after a second
+        EXPECT_TRUE(MainApp::Get().OnInit());
+    }
+    m_frame = dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow());
+    ASSERT_NE(m_frame, nullptr);
+    WaitUntilShown();
+}
+
+void FrameFixture::CloseWindow()
+{
     if (MainFrame* old = m_alive.get())
     {
         old->Destroy();
         ProcessEvents();
     }
-    m_frame = new MainFrame;
+}
+
+void FrameFixture::WaitUntilShown()
+{
     m_alive = m_frame;
-    m_frame->Show();
-    PumpUntil([this] { return m_frame->IsShownOnScreen(); });
+    EXPECT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }))
+        << "the main window never showed";
 }
 
 FrameFixture::~FrameFixture()
@@ -33,6 +54,17 @@ FrameFixture::~FrameFixture()
     if (MainFrame* frame = m_alive.get(); frame && !wxTheApp->IsScheduledForDestruction(frame))
         frame->Destroy();
     ProcessEvents();
+}
+
+void FrameFixture::ConvertFile(const wxString& path, int type)
+{
+    m_frame->m_sourceType = 1;
+    m_frame->m_conversionType = type;
+    m_frame->m_fileName = path;
+    m_frame->TransferDataToWindow();
+    m_frame->m_outputData = "stale";
+    m_frame->m_outputText = "stale";
+    m_frame->DoConvert();
 }
 
 void FrameFixture::Idle()
@@ -92,11 +124,19 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
                 return wxID_CANCEL;
             // GTK takes the path asynchronously: wait until the chooser reports it.
             dialog->SetPath(path);
-            PumpUntil([&] { return dialog->GetPath() == path; });
+            if (!PumpUntil([&] { return dialog->GetPath() == path; }))
+            {
+                ADD_FAILURE() << "the chooser never took " << path.utf8_string();
+                return wxID_CANCEL;
+            }
             if (!showing.empty())
             {
                 dialog->SetDirectory(showing);
-                PumpUntil([&] { return dialog->GetDirectory() == showing; });
+                if (!PumpUntil([&] { return dialog->GetDirectory() == showing; }))
+                {
+                    ADD_FAILURE() << "the chooser never showed " << showing.utf8_string();
+                    return wxID_CANCEL;
+                }
             }
             return wxID_OK;
         });
@@ -104,37 +144,15 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
 
 std::string ReadBytes(const wxString& path)
 {
-    std::string bytes;
-    wxFFile file(path, "rb");
-    char buffer[65536];
-    size_t got;
-    while (file.IsOpened() && (got = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, got);
-    return bytes;
+    return ReadBytes(path.utf8_string());
 }
 
-ScratchDir::ScratchDir()
+wxString WxScratchDir::Path(const wxString& name) const
 {
-    const wxString base = wxFileName::CreateTempFileName("quorvane-scratch");
-    wxRemoveFile(base);
-    m_dir = base;
-    wxFileName::Mkdir(m_dir, 0755);
+    return wxString::FromUTF8(m_dir.Path(name.utf8_string()));
 }
 
-ScratchDir::~ScratchDir()
+wxString WxScratchDir::Write(const wxString& name, const std::string& bytes) const
 {
-    wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
-}
-
-wxString ScratchDir::Path(const wxString& name) const
-{
-    return m_dir + wxFileName::GetPathSeparator() + name;
-}
-
-wxString ScratchDir::Write(const wxString& name, const std::string& bytes) const
-{
-    const wxString path = Path(name);
-    wxFFile file(path, "wb");
-    file.Write(bytes.data(), bytes.size());
-    return path;
+    return wxString::FromUTF8(m_dir.Write(name.utf8_string(), bytes));
 }

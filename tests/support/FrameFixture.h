@@ -1,15 +1,17 @@
 #pragma once
 
-#include "GuiTestEnvironment.h"
-
 #include "mainframe/MainFrame.h"
+#include "support/GuiTestEnvironment.h"
+#include "support/ScratchDir.h"
 
 #include <wx/filedlg.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class wxButton;
 class wxRadioButton;
@@ -35,6 +37,11 @@ public:
     void Idle();
     // Replaces the window with a fresh one.
     void Reopen();
+    // Replaces the window with the one the program's start-up makes, after its splash.
+    void StartProgram();
+    // Converts the file at path with the given conversion type through DoConvert, with a
+    // stale result left in the members first, as an earlier conversion leaves one.
+    void ConvertFile(const wxString& path, int type = 0);
 
     // Whether the window still exists: Escape, EXIT and the close box delete it.
     bool FrameAlive() const { return m_alive.get() != nullptr; }
@@ -43,25 +50,30 @@ public:
     CollectingLog* m_log;
 
 private:
+    void CloseWindow();
+    void WaitUntilShown();
+
     ScopedLogTarget m_scope;
     wxWeakRef<MainFrame> m_alive;
 };
 
+// The wildcard the window gives both file choosers.
+inline const wxString kAllFiles = "All Files (*.*)|*.*||";
+
 // Every byte of a file.
 std::string ReadBytes(const wxString& path);
 
-// A scratch folder that is removed with everything in it.
-class ScratchDir
+// A scratch folder with the toolkit's strings for names and paths.
+class WxScratchDir
 {
 public:
-    ScratchDir();
-    ~ScratchDir();
-    wxString Path(const wxString& name) const;
-    // Writes bytes to name inside the folder and returns its full path.
+    // The folder itself for an empty name.
+    wxString Path(const wxString& name = wxString()) const;
     wxString Write(const wxString& name, const std::string& bytes) const;
+    std::size_t Entries() const { return m_dir.Entries(); }
 
 private:
-    wxString m_dir;
+    ScratchDir m_dir;
 };
 
 // Answers a file chooser with path (or cancels it when path is empty), recording the folder

@@ -1,19 +1,22 @@
-#include "GuiTestEnvironment.h"
+#include "support/GuiTestEnvironment.h"
 
-#include "app/MainApp.h"
+#include "support/ToolkitSession.h"
 
-#include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/image.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <wx/dialog.h>
-#include <wx/init.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 std::vector<wxString> CollectingLog::Texts(wxLogLevel level) const
 {
@@ -97,6 +100,35 @@ wxImage GrabScreen(const wxRect& rect)
     return image;
 }
 
+wxImage GrabSettledScreen(const wxRect& rect)
+{
+    // GTK paints on its frame clock: grabs closer than a frame or two apart could agree on
+    // what was there before the paint.
+    const auto pumpFrames = []
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            ProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    pumpFrames();
+    wxImage previous = GrabScreen(rect);
+    for (int grab = 0; grab < 60; ++grab)
+    {
+        pumpFrames();
+        wxImage current = GrabScreen(rect);
+        if (current.GetSize() == previous.GetSize() &&
+            std::equal(current.GetData(), current.GetData() + rect.width * rect.height * 3,
+                       previous.GetData()))
+            return current;
+        previous = std::move(current);
+    }
+    ADD_FAILURE() << "the screen never stopped changing";
+    return previous;
+}
+
 namespace
 {
 int g_realModal = 0;
@@ -142,14 +174,11 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        wxApp::SetInstance(new MainApp);
         static int argc = 1;
         static char name[] = "quorvane-tests";
         static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display? run under Xvfb";
-        MainApp::PrepareToolkit();
-        MainApp::Get().SetIdentity();
-        MainApp::Get().m_busyCursor = *wxHOURGLASS_CURSOR;
+        m_toolkit = std::make_unique<ToolkitSession>(argc, argv);
+        ASSERT_TRUE(m_toolkit->Started()) << "no X display? run under Xvfb";
         wxSetAssertHandler(FailOnAssert);
         wxLog::SetActiveTarget(new CollectingLog);
         m_hook.Register();
@@ -158,10 +187,11 @@ public:
     void TearDown() override
     {
         m_hook.Unregister();
-        wxEntryCleanup();
+        m_toolkit.reset();
     }
 
 private:
+    std::unique_ptr<ToolkitSession> m_toolkit;
     UnexpectedDialogHook m_hook;
 };
 

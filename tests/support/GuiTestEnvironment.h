@@ -1,16 +1,22 @@
 #pragma once
 
-#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/string.h>
 #include <wx/testing.h>
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 // Test helpers for real windows under Xvfb.
+
+// Failure messages show a wxString as its text, not as an array of code units.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 // Collects log records instead of showing them, so a stray error never opens a box.
 class CollectingLog : public wxLog
@@ -44,14 +50,18 @@ private:
 // Runs pending events and idle handlers once.
 void ProcessEvents();
 
-// Pumps the event loop until done() holds or the timeout passes; returns done().
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Pumps the event loop until done() holds or the timeout passes; returns done(). A test that
+// goes on after a timeout passes on what never came, so the result must be checked.
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& done,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // What the screen shows in rect (screen coordinates).
 class wxImage;
 class wxRect;
 wxImage GrabScreen(const wxRect& rect);
+// The same once painting has settled: two grabs a few frames apart agree. Fails the test when
+// the screen keeps changing.
+wxImage GrabSettledScreen(const wxRect& rect);
 
 // While one exists, modal dialogs run for real instead of failing the test.
 class AllowRealModal

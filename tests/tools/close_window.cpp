@@ -1,9 +1,9 @@
 // Asks an X window to close the way a window manager's close box does: a WM_DELETE_WINDOW
 // client message. Usage: close_window WINDOW_ID
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <X11/Xlib.h>
 
 int main(int argc, char** argv)
 {

@@ -1,32 +1,29 @@
 // File checks that depend on permissions. Root may read and write anything, so these run as an
 // unprivileged user (see run_unprivileged.sh) and refuse to run as root.
-#include "../support/FrameFixture.h"
-
 #include "common/filecommon.h"
 
-#include <wx/ffile.h>
+#include "support/FrameFixture.h"
+#include "support/Unprivileged.h"
+
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 
-class FileCommonTest : public ::testing::Test
+class FileCommonTest : public Unprivileged<::testing::Test>
 {
 protected:
     FileCommonTest() : m_log(new CollectingLog), m_scope(m_log) {}
-
-    void SetUp() override { ASSERT_NE(geteuid(), 0u) << "permission checks mean nothing as root"; }
 
     std::vector<wxString> Errors() const { return m_log->Texts(wxLOG_Error); }
 
     CollectingLog* m_log;
     ScopedLogTarget m_scope;
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(FileCommonTest, CanWriteFileJudgesRealFilesAndFolders)
@@ -67,7 +64,6 @@ TEST_F(FileCommonTest, CanWriteFileJudgesRealFilesAndFolders)
     }
     EXPECT_FALSE(wxFileExists(m_dir.Path("new.bin"))) << "the check created the file";
     EXPECT_EQ(ReadBytes(readOnly), "keep");
-    chmod(lockedDir.fn_str(), 0755);
 }
 
 TEST_F(FileCommonTest, ExistingWritableFileIsLeftExactlyAsItWas)
@@ -99,23 +95,17 @@ TEST_F(FileCommonTest, MessagesAreWordForWordEvenWhenEmpty)
     EXPECT_EQ(Errors(), expected);
 }
 
-class UnreadableInputTest : public FrameFixture
+class UnreadableInputTest : public Unprivileged<FrameFixture>
 {
 protected:
-    void SetUp() override { ASSERT_NE(geteuid(), 0u) << "permission checks mean nothing as root"; }
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(UnreadableInputTest, DoConvertReportsItAndLeavesBothResultsEmpty)
 {
     const wxString path = m_dir.Write("secret.bin", "foobar");
     chmod(path.fn_str(), 0000);
-    m_frame->m_sourceType = 1;
-    m_frame->m_fileName = path;
-    m_frame->m_outputData = "stale";
-    m_frame->m_outputText = "stale";
-    m_frame->TransferDataToWindow();
-    m_frame->DoConvert();
+    ConvertFile(path);
 
     EXPECT_TRUE(m_frame->m_outputData.empty());
     EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
@@ -124,16 +114,10 @@ TEST_F(UnreadableInputTest, DoConvertReportsItAndLeavesBothResultsEmpty)
     EXPECT_EQ(Errors()[0], "Error - No read permission on file:\n" + path);
 }
 
-} // namespace
-
-namespace
-{
-
-class OutputChooserTest : public FrameFixture
+class OutputChooserTest : public Unprivileged<FrameFixture>
 {
 protected:
-    void SetUp() override { ASSERT_NE(geteuid(), 0u) << "permission checks mean nothing as root"; }
-    ScratchDir m_dir;
+    WxScratchDir m_dir;
 };
 
 TEST_F(OutputChooserTest, UnwritableFolderIsRefusedAndTheNextDialogOpensWhereTheLastDid)
@@ -146,20 +130,17 @@ TEST_F(OutputChooserTest, UnwritableFolderIsRefusedAndTheNextDialogOpensWhereThe
     wxString path;
     int result = wxID_NONE;
     const wxString chosen = locked + "/out.b64";
-    wxTEST_DIALOG(
-        result = mwFileCommon::SelectOutputFile(m_frame, folder, "All Files (*.*)|*.*||", path, ""),
-        AnswerFileDialog(chosen));
+    wxTEST_DIALOG(result = mwFileCommon::SelectOutputFile(m_frame, folder, kAllFiles, path, ""),
+                  AnswerFileDialog(chosen));
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(folder, previous);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Error - no write permission on this folder:\n" + chosen + "\n");
 
     FileDialogSeen seen;
-    wxTEST_DIALOG(
-        mwFileCommon::SelectOutputFile(m_frame, folder, "All Files (*.*)|*.*||", path, ""),
-        AnswerFileDialog("", &seen));
+    wxTEST_DIALOG(mwFileCommon::SelectOutputFile(m_frame, folder, kAllFiles, path, ""),
+                  AnswerFileDialog("", &seen));
     EXPECT_EQ(seen.directory, previous);
-    chmod(locked.fn_str(), 0755);
 }
 
 } // namespace

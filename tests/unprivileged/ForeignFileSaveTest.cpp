@@ -1,25 +1,27 @@
 // Saving over another user's file, as an unprivileged user (see run_unprivileged.sh, which
 // prepares root's files for it).
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
+#include "support/ScratchDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 
-TEST(ForeignFileSaveTest, AnotherUsersFileKeepsItsOwnerAndIsWrittenInPlace)
+using ForeignFileSaveTest = Unprivileged<::testing::Test>;
+
+TEST_F(ForeignFileSaveTest, AnotherUsersFileKeepsItsOwnerAndIsWrittenInPlace)
 {
-    ASSERT_NE(geteuid(), 0u) << "ownership means nothing as root";
     const char* foreign = std::getenv("QUORVANE_FOREIGN_FILES");
     if (!foreign)
         GTEST_SKIP() << "needs the files run_unprivileged.sh prepares as root";
@@ -36,8 +38,7 @@ TEST(ForeignFileSaveTest, AnotherUsersFileKeepsItsOwnerAndIsWrittenInPlace)
         ASSERT_NE(before.st_uid, geteuid());
 
         ASSERT_NO_THROW(quorvane::SafeFileWriter::Write(file.string(), "saved by another user"));
-        std::ifstream in(file, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "saved by another user");
+        EXPECT_EQ(ReadBytes(file), "saved by another user");
         struct stat after
         {
         };

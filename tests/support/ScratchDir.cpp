@@ -1,0 +1,56 @@
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir()
+{
+    // TMPDIR is the test run's own private folder.
+    std::string name = (fs::temp_directory_path() / "quorvane-scratch-XXXXXX").string();
+    if (!mkdtemp(name.data()))
+        ADD_FAILURE() << "cannot make a scratch folder in " << fs::temp_directory_path();
+    m_dir = name;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    // A test may leave a folder locked against writes; removal needs it open again.
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir, ignored))
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(m_dir, ignored);
+}
+
+std::string ScratchDir::Path(const std::string& name) const
+{
+    return name.empty() ? m_dir : m_dir + "/" + name;
+}
+
+std::string ScratchDir::Write(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = Path(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        ADD_FAILURE() << "cannot write " << path;
+    return path;
+}
+
+std::size_t ScratchDir::Entries() const
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), {}));
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}

@@ -1,0 +1,48 @@
+# Shell helpers for the test run, the end-to-end sessions and the screenshots: a private X
+# display, and a desktop on it. Source this file.
+
+# start_virtual_display WIDTHxHEIGHT DIR: a private Xvfb on a free display, its log in
+# DIR/xvfb.log. Exports DISPLAY and sets VIRTUAL_DISPLAY_PID.
+start_virtual_display() {
+    local size=$1 dir=$2 _
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    VIRTUAL_DISPLAY_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$dir/display" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=:$(head -n 1 "$dir/display")
+}
+
+# start_desktop wm|wayland WIDTH HEIGHT LOG: mutter as the display's window manager, or weston
+# in a window on the display (its x11 backend: the headless one has no seat) with its socket
+# in WAYLAND_DISPLAY, exported. Returns once the desktop is ready for windows.
+start_desktop() {
+    local kind=$1 width=$2 height=$3 log=$4 _
+    case $kind in
+    wm)
+        mutter --x11 --replace --sm-disable >"$log" 2>&1 &
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            sleep 0.1
+        done
+        ;;
+    wayland)
+        export WAYLAND_DISPLAY=quorvane-$$
+        weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
+            --width="$width" --height="$height" >"$log" 2>&1 &
+        for _ in $(seq 100); do
+            [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && return 0
+            sleep 0.1
+        done
+        ;;
+    esac
+    echo "the $kind desktop did not start:" >&2
+    cat "$log" >&2
+    return 1
+}
