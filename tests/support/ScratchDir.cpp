@@ -21,11 +21,12 @@ ScratchDir::ScratchDir()
 
 ScratchDir::~ScratchDir()
 {
-    std::error_code ignored;
     // A test may leave a folder locked against writes; removal needs it open again.
-    for (const auto& entry : fs::recursive_directory_iterator(m_dir, ignored))
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code walking, ignored;
+    for (fs::recursive_directory_iterator entry(m_dir, walking), end; !walking && entry != end;
+         entry.increment(walking))
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(m_dir, ignored);
 }
 
