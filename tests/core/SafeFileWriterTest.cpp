@@ -25,12 +25,12 @@ class SafeFileWriterTest : public ::testing::Test
 {
 protected:
     std::string Path(const std::string& name) const { return m_dir.Path(name); }
-    // Only the files the test made: no temporary file may be left behind.
-    std::size_t Entries() const { return m_dir.Entries(); }
 
     ScratchDir m_dir;
 };
 
+// Each test counts the folder's entries at the end: only the files the test made, no temporary
+// file left behind.
 TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
 {
     const std::string bytes("a\0b\0\xff", 5);
@@ -49,7 +49,7 @@ TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
     SafeFileWriter::Write(Path("empty.bin"), "");
     EXPECT_TRUE(fs::exists(Path("empty.bin")));
     EXPECT_EQ(fs::file_size(Path("empty.bin")), 0u);
-    EXPECT_EQ(Entries(), 3u);
+    EXPECT_EQ(m_dir.Entries(), 3u);
 }
 
 TEST_F(SafeFileWriterTest, ReplacesTheFileALinkPointsToAndKeepsTheLink)
@@ -84,7 +84,7 @@ TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
-    EXPECT_EQ(Entries(), 1u);
+    EXPECT_EQ(m_dir.Entries(), 1u);
 }
 
 TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
@@ -122,7 +122,7 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
         // Cancelled here: the writer goes, and with it its temporary file.
     }
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
-    EXPECT_EQ(Entries(), 1u);
+    EXPECT_EQ(m_dir.Entries(), 1u);
 
     SafeFileWriter writer(Path("keep.bin"), bytes);
     int steps = 0;
@@ -132,7 +132,7 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     writer.Commit();
     EXPECT_EQ(ReadBytes(Path("keep.bin")), bytes);
-    EXPECT_EQ(Entries(), 1u);
+    EXPECT_EQ(m_dir.Entries(), 1u);
 }
 
 TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
@@ -147,7 +147,7 @@ TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
         SafeFileWriter::Write(Path(name), "replaced");
         EXPECT_EQ(ReadBytes(Path(name)), "replaced") << length;
     }
-    EXPECT_EQ(Entries(), 3u);
+    EXPECT_EQ(m_dir.Entries(), 3u);
 }
 
 TEST_F(SafeFileWriterTest, AFileWithOtherLinksIsWrittenInPlace)
@@ -158,7 +158,7 @@ TEST_F(SafeFileWriterTest, AFileWithOtherLinksIsWrittenInPlace)
     EXPECT_EQ(ReadBytes(Path("two.bin")), "shared");
     EXPECT_TRUE(fs::equivalent(Path("one.bin"), Path("two.bin")));
     EXPECT_EQ(fs::hard_link_count(Path("one.bin")), 2u);
-    EXPECT_EQ(Entries(), 2u);
+    EXPECT_EQ(m_dir.Entries(), 2u);
 }
 
 TEST_F(SafeFileWriterTest, APipeIsWrittenOnlyWhileSomethingReadsIt)
