@@ -34,6 +34,23 @@ protected:
         ProcessEvents();
     }
 
+    // GTK sizes a shown window asynchronously, and the allocation for an earlier size may
+    // still be on its way: waits until the window's size has stayed the same for a while.
+    void WaitForSteadySize()
+    {
+        wxSize last;
+        int unchanged = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                const wxSize now = m_frame->GetSize();
+                unchanged = now == last ? unchanged + 1 : 0;
+                last = now;
+                return unchanged >= 5;
+            }))
+            << "the window's size never settled";
+    }
+
     MainFrame* m_frame = nullptr;
 };
 
@@ -100,7 +117,7 @@ TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
         SCOPED_TRACE(shortBy);
         const wxRect area(0, 0, 1280, full.y - shortBy);
         ScreenFit::Apply(*m_frame, area);
-        ProcessEvents();
+        WaitForSteadySize();
         EXPECT_LE(m_frame->GetSize().y, area.height);
         EXPECT_EQ(m_frame->GetSize().x, full.x);
 
