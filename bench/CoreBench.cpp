@@ -127,10 +127,11 @@ int SaveRssChild(const std::string& path, const std::string& out, bool keepCapac
             quorvane::Release(result);
         result = converter.ConvertFile(path);
     }
-    quorvane::SafeFileWriter::Write(out, result);
+    const std::size_t size = result.size();
+    quorvane::SafeFileWriter::Write(out, std::move(result));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%zu %ld %ld\n", result.size(), before, usage.ru_maxrss);
+    std::printf("%zu %ld %ld\n", size, before, usage.ru_maxrss);
     return 0;
 }
 

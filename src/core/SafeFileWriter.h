@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -27,37 +28,50 @@ public:
 // to a temporary file in the target's folder, which replaces the target only once all of them
 // are on disk. A target that is a symbolic link has the file it points to replaced, and an
 // existing target keeps its permissions. A file whose identity matters (other hard links,
-// another owner, or a folder that refuses the replacement) is written in place instead. A
-// device is written into directly, and a pipe only while something reads it.
+// another owner, or a folder that refuses the replacement) is written in place, after a copy of
+// its old content has been put aside to restore it from. A device is written into directly, and
+// a pipe only while something reads it, never waiting on it for longer than a step.
+//
+// All of the work is done in steps, so that a program can stay responsive and stop between
+// them.
 class SafeFileWriter
 {
 public:
     static constexpr std::size_t kStepBytes = 4 << 20;
 
-    // path holds the file-system bytes of the name; data must outlive the writer. Nothing is
-    // written until Step() or Commit(); a writer destroyed before Commit() leaves the target
-    // as it was and no temporary file behind.
-    SafeFileWriter(const std::string& path, const std::string& data);
+    // path holds the file-system bytes of the name. The writer takes the bytes and holds them
+    // until TakeData(), so nothing else can free or change them under it; if the constructor
+    // throws, data is left with the caller. Nothing is written until Step() or Commit(); a writer
+    // destroyed before Commit() leaves the target as it was and no file of its own behind.
+    SafeFileWriter(const std::string& path, std::string&& data);
     ~SafeFileWriter();
 
-    // Writes up to `bytes` more into the temporary file; true once all are written. The other
-    // ways (a pipe, a device, in place) have nothing to do here and write at Commit().
-    bool Step(std::size_t bytes = kStepBytes);
-    std::size_t Written() const { return m_written; }
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // Writes what is left and puts the file in place. Throws CryptoPP::Exception when the
-    // library cannot write, WriteError for the steps around it; the target is untouched after
-    // either, unless it is written in place.
+    // Does up to about `bytes` more of the work; true once all of it before Commit() is done. A
+    // pipe that takes nothing makes a step wait a moment and return with nothing done.
+    bool Step(std::size_t bytes = kStepBytes);
+    // How far the work is, in bytes, and how much there is.
+    std::uintmax_t Done() const { return m_done; }
+    std::uintmax_t Total() const { return m_total; }
+
+    // Does what is left and puts the file in place. Throws CryptoPP::Exception when the library
+    // cannot write, WriteError for the rest; the target is as it was after either.
     void Commit();
 
+    // The bytes back, once the writer has finished with them or is given up.
+    std::string TakeData();
+
     // All of it in one go.
-    static void Write(const std::string& path, const std::string& data);
+    static void Write(const std::string& path, std::string data);
 
     // The file a path finally names, following symbolic links (even dangling ones).
     static std::string ResolveLinks(const std::string& path);
 
 private:
     class TempFile;
+    class Descriptor;
     enum class Way
     {
         Replace, // a temporary file renamed over the target
@@ -66,14 +80,31 @@ private:
         Pipe,
     };
 
+    void OpenInPlace();
+    bool StepInPlace(std::size_t bytes);
+    void RestoreInPlace() noexcept;
+    bool StepPipe(std::size_t bytes);
+    void CommitReplace();
+
     std::filesystem::path m_target;
-    const std::string& m_data;
+    std::string m_data;
     bool m_exists = false;
     Way m_way = Way::Replace;
     mode_t m_mode = 0;
     std::unique_ptr<TempFile> m_temp;
     std::unique_ptr<CryptoPP::StringSource> m_source;
+    std::unique_ptr<Descriptor> m_file;
     std::size_t m_written = 0;
+    std::uintmax_t m_done = 0;
+    std::uintmax_t m_total = 0;
+    bool m_committed = false;
+
+    // In place: the old content, put aside before the first new byte goes in.
+    std::unique_ptr<TempFile> m_backup;
+    std::unique_ptr<Descriptor> m_backupFile;
+    std::uintmax_t m_oldSize = 0;
+    std::uintmax_t m_saved = 0;
+    bool m_touched = false;
 };
 
 } // namespace quorvane

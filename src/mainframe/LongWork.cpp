@@ -1,8 +1,15 @@
 #include "mainframe/LongWork.h"
 
 #include <wx/app.h>
+#include <wx/dnd.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/progdlg.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -19,34 +26,81 @@ int Share(std::uintmax_t done, std::uintmax_t total)
 
 } // namespace
 
-LongWork::LongWork(wxWindow* parent, const wxString& message) : m_parent(parent), m_message(message)
+LongWork::LongWork(wxFrame* frame, const wxString& message)
+    : m_outer(s_current), m_frame(frame), m_message(message)
 {
+    s_current = this;
 }
 
-LongWork::~LongWork() = default;
+LongWork::~LongWork()
+{
+    m_dialog.reset();
+    for (const wxWeakRef<wxWindow>& window : m_disabled)
+        if (window)
+            window->Enable();
+    if (m_focus && m_focus->IsEnabled())
+        m_focus->SetFocus();
+    s_current = m_outer;
+    if (m_closeAfter)
+    {
+        // Closed from the loop, once the handler that ran the work has returned.
+        wxFrame* frame = m_frame;
+        frame->CallAfter([frame] { frame->Close(true); });
+    }
+}
+
+bool LongWork::IsInput(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    return type == wxEVT_BUTTON || type == wxEVT_RADIOBUTTON || type == wxEVT_MENU ||
+           type == wxEVT_TEXT || type == wxEVT_TEXT_ENTER || type == wxEVT_DROP_FILES ||
+           type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN || type == wxEVT_CHAR;
+}
+
+void LongWork::DisableInput()
+{
+    m_inputDisabled = true;
+    m_focus = wxWindow::FindFocus();
+    // Everything inside the frame but the status bar, which takes no input and shows how the
+    // work goes. The frame stays enabled so that its close box still works.
+    std::vector<wxWindow*> inputs(m_frame->GetChildren().begin(), m_frame->GetChildren().end());
+    if (wxMenuBar* menus = m_frame->GetMenuBar();
+        menus && std::find(inputs.begin(), inputs.end(), menus) == inputs.end())
+        inputs.push_back(menus);
+    for (wxWindow* window : inputs)
+    {
+        if (window == m_frame->GetStatusBar() || window->IsTopLevel() || !window->IsThisEnabled())
+            continue;
+        window->Disable();
+        m_disabled.emplace_back(window);
+    }
+}
 
 bool LongWork::Continue(std::uintmax_t done, std::uintmax_t total)
 {
+    if (!m_inputDisabled)
+        DisableInput();
     if (m_cancelled)
         return false;
     if (!m_dialog && m_clock.Time() >= s_dialogDelayMs)
+    {
+        // No parent of its own: the dialog would disable the frame, and with it the close box.
+        // It still stands over the program's top window.
         m_dialog = std::make_unique<wxProgressDialog>(
-            wxTheApp->GetAppDisplayName(), m_message, kRange, m_parent,
-            wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME |
-                wxPD_AUTO_HIDE);
-    if (m_dialog)
-    {
-        // Handles the dialog's events, Cancel included; every other window is disabled.
-        m_cancelled = !m_dialog->Update(std::min(Share(done, total), kRange - 1));
+            wxTheApp->GetAppDisplayName(), m_message, kRange, nullptr,
+            wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_AUTO_HIDE);
     }
-    else if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-    {
-        // Before the dialog: repaints and timers, but no input that could change settings.
-        loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-    }
-    // A filtered yield leaves the program's posted events waiting; a desktop's "are you
-    // alive?" checks are answered only if they run too.
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
+    // Everything the loop has, input included: the disabled controls refuse it, the close box
+    // and the dialog's Cancel are heard at once.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
+    if (m_dialog && !m_cancelled && !m_dialog->Update(std::min(Share(done, total), kRange - 1)))
+        m_cancelled = true;
     return !m_cancelled;
+}
+
+void LongWork::CancelAndClose()
+{
+    m_cancelled = true;
+    m_closeAfter = true;
 }

@@ -36,6 +36,8 @@
 
 #include <cryptopp/cryptlib.h>
 
+#include <memory>
+
 namespace
 {
 const wxString kAllFiles = "All Files (*.*)|*.*||";
@@ -395,7 +397,37 @@ void MainFrame::OnQuit(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
+    // During long work the close box stops it; the window closes once the work has unwound.
+    if (LongWork* work = LongWork::Current())
+    {
+        work->CancelAndClose();
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     event.Skip();
+}
+
+bool MainFrame::TryBefore(wxEvent& event)
+{
+    if (LongWork::Current() && LongWork::IsInput(event) && !IsQuitRequest(event))
+    {
+        // A disabled box can still be written through the accessibility bus: it shows what the
+        // work started from again.
+        if (event.GetEventType() == wxEVT_TEXT && event.GetEventObject() == m_textSource)
+            CallAfter([this] { m_textSource->ChangeValue(m_sourceText); });
+        return true; // refused, as by a disabled window
+    }
+    return wxFrame::TryBefore(event);
+}
+
+bool MainFrame::IsQuitRequest(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CHAR_HOOK)
+        return static_cast<const wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
+    return (type == wxEVT_MENU && event.GetId() == wxID_EXIT) ||
+           (type == wxEVT_BUTTON && event.GetId() == wxID_CANCEL);
 }
 
 void MainFrame::OnCharHook(wxKeyEvent& event)
@@ -471,7 +503,7 @@ void MainFrame::OnChange(wxCommandEvent&)
 void MainFrame::DoPendingChange()
 {
     m_changePending = false;
-    if (m_sourceType != 0)
+    if (m_sourceType != 0 || LongWork::Current())
         return;
     wxString current = m_textSource->GetValue();
     if (current == m_sourceText)
@@ -559,29 +591,35 @@ void MainFrame::OnSave(wxCommandEvent&)
 
 void MainFrame::DoSaveFile(const wxString& path)
 {
+    // The writer holds the result while it works, so nothing can free it under the writer; it
+    // comes back afterwards, whatever happened.
+    std::unique_ptr<quorvane::SafeFileWriter> writer;
     try
     {
         const wxCharBuffer name = path.fn_str();
         if (!name.data() || name.length() == 0)
             throw quorvane::WriteError("the file name cannot be written on this system.");
-        quorvane::SafeFileWriter writer(name.data(), m_outputData);
+        writer = std::make_unique<quorvane::SafeFileWriter>(name.data(), std::move(m_outputData));
         LongWork work(this, "Saving " + wxFileName(path).GetFullName());
-        while (!writer.Step())
+        while (!writer->Step())
         {
             // Cancelled: the writer goes without a trace and the old file stays as it was.
-            if (!work.Continue(writer.Written(), m_outputData.size()))
+            if (!work.Continue(writer->Done(), writer->Total()))
             {
                 m_cancelled = true;
-                return;
+                break;
             }
         }
-        writer.Commit();
+        if (!m_cancelled)
+            writer->Commit();
     }
     catch (const std::exception& e)
     {
         // The library's errors and ours alike; CryptoPP::Exception's what() is its text.
         wxLogError("Error: %s", wxString(e.what()));
     }
+    if (writer)
+        m_outputData = writer->TakeData();
 }
 
 void MainFrame::OnBrowse(wxCommandEvent&)

@@ -92,6 +92,11 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
+    // While long work runs, refuses every input but a request to quit.
+    bool TryBefore(wxEvent& event) override;
+    // EXIT, the exit command and Escape.
+    static bool IsQuitRequest(const wxEvent& event);
+
     bool CreateFrame();
     void CreateControls();
 

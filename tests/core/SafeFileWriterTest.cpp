@@ -116,7 +116,7 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
     m_dir.Write("keep.bin", "precious");
     const std::string bytes(10 * 1000 + 7, 'z');
     {
-        SafeFileWriter writer(Path("keep.bin"), bytes);
+        SafeFileWriter writer(Path("keep.bin"), std::string(bytes));
         EXPECT_FALSE(writer.Step(4096));
         EXPECT_FALSE(writer.Step(4096));
         // Cancelled here: the writer goes, and with it its temporary file.
@@ -124,7 +124,7 @@ TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     EXPECT_EQ(m_dir.Entries(), 1u);
 
-    SafeFileWriter writer(Path("keep.bin"), bytes);
+    SafeFileWriter writer(Path("keep.bin"), std::string(bytes));
     int steps = 0;
     while (!writer.Step(4096))
         ++steps;
