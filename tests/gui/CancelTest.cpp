@@ -2,10 +2,17 @@
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>
+#include <wx/panel.h>
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,28 +29,39 @@ protected:
         LongWork::SetDialogDelay(LongWork::kDialogDelayMs);
     }
 
+    // Once a progress dialog whose text starts with prefix shows, does `action` with it.
+    void WhenDialogShows(const wxString& prefix,
+                         std::function<void(wxGenericProgressDialog*)> action)
+    {
+        m_timer.Bind(wxEVT_TIMER,
+                     [this, prefix, action](wxTimerEvent&)
+                     {
+                         for (wxWindow* window : wxTopLevelWindows)
+                         {
+                             auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
+                             if (!dialog || !dialog->IsShown() ||
+                                 !dialog->GetMessage().StartsWith(prefix))
+                                 continue;
+                             m_seen.push_back(dialog->GetMessage());
+                             m_timer.Stop();
+                             action(dialog);
+                             return;
+                         }
+                     });
+        m_timer.Start(10);
+    }
+
     void CancelDialogsStartingWith(const wxString& prefix)
     {
-        m_timer.Bind(
-            wxEVT_TIMER,
-            [this, prefix](wxTimerEvent&)
-            {
-                for (wxWindow* window : wxTopLevelWindows)
-                {
-                    auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
-                    if (!dialog || !dialog->IsShown() || !dialog->GetMessage().StartsWith(prefix))
-                        continue;
-                    m_seen.push_back(dialog->GetMessage());
-                    auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
-                    if (!cancel)
-                        continue;
-                    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-                    click.SetEventObject(cancel);
-                    cancel->ProcessWindowEvent(click);
-                    m_timer.Stop();
-                }
-            });
-        m_timer.Start(10);
+        WhenDialogShows(prefix,
+                        [](wxGenericProgressDialog* dialog)
+                        {
+                            auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+                            ASSERT_NE(cancel, nullptr);
+                            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                            click.SetEventObject(cancel);
+                            cancel->ProcessWindowEvent(click);
+                        });
     }
 
     wxString BigInput()
@@ -106,6 +124,46 @@ TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
     EXPECT_EQ(StatusTexts(),
               (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
+{
+    Select(m_frame->m_radioSourceFile);
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    const wxString target = m_dir.Write("target.b64", "the old file");
+    WhenDialogShows("Saving ", [this](wxGenericProgressDialog*) { m_frame->Close(); });
+    m_log->records.clear();
+    wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }),
+                  AnswerFileDialog(target));
+
+    EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
+    EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); })) << "the window did not close";
+    EXPECT_EQ(ReadBytes(target), "the old file");
+    EXPECT_EQ(m_dir.Entries(), 2u) << "no temporary file is left";
+    EXPECT_EQ(StatusTexts().back(), "Cancelled.");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CancelTest, ASaveToAPipeNothingReadsCanBeCancelled)
+{
+    Type(wxString(' ', 1 << 20)); // far more than a pipe holds
+    const wxString pipe = m_dir.Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.utf8_str(), 0600), 0);
+    // A reader that never reads: the pipe fills and then takes nothing.
+    const int reader = open(pipe.utf8_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CancelDialogsStartingWith("Saving ");
+    m_log->records.clear();
+    wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }), AnswerFileDialog(pipe));
+    close(reader);
+
+    EXPECT_EQ(m_seen, std::vector<wxString>{"Saving pipe"});
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Cancelled."}));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(m_frame->m_panel->IsEnabled());
+    // The result is still there for another save.
+    EXPECT_EQ(m_frame->m_outputData.size(), (1u << 20) / 3 * 4 + 4);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 FrameFixture::FrameFixture() : m_frame(nullptr), m_log(new CollectingLog), m_scope(m_log)
 {
@@ -140,6 +142,24 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
             }
             return wxID_OK;
         });
+}
+
+void RunInLoop(const std::function<void()>& command)
+{
+    wxEventLoop loop;
+    bool ended = false;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            command();
+            ended = true;
+            loop.ScheduleExit();
+        });
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    guard.StartOnce(120000);
+    loop.Run();
+    EXPECT_TRUE(ended) << "the command never ended";
 }
 
 std::string ReadBytes(const wxString& path)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ private:
 
 // The wildcard the window gives both file choosers.
 inline const wxString kAllFiles = "All Files (*.*)|*.*||";
+
+// Runs command inside a running event loop, as the loop runs a click's handler, so that work
+// which yields really lets events in; returns once the command has ended.
+void RunInLoop(const std::function<void()>& command);
 
 // Every byte of a file.
 std::string ReadBytes(const wxString& path);
