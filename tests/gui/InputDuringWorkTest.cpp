@@ -172,7 +172,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
     {
         EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); })) << "the window did not close";
         EXPECT_EQ(statuses.back(), "Cancelled.");
-        EXPECT_EQ(ReadBytes(m_target), "the old file");
+        EXPECT_TRUE(ReadBytes(m_target) == "the old file") << "the old file was replaced";
         return;
     }
     ASSERT_TRUE(FrameAlive());
@@ -181,7 +181,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
     EXPECT_TRUE(m_frame->m_outputData == Expected());
     EXPECT_TRUE(m_frame->m_panel->IsEnabled());
     if (moment == Moment::Convert)
-        EXPECT_EQ(ReadBytes(m_target), "the old file");
+        EXPECT_TRUE(ReadBytes(m_target) == "the old file") << "the old file was replaced";
     else
         EXPECT_TRUE(ReadBytes(m_target) == Expected()) << "the saved file is not the whole result";
 }
