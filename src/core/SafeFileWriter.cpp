@@ -443,6 +443,8 @@ void SafeFileWriter::Commit()
                              " to disk: " + SystemText(errno) +
                              (m_backup ? ". The file keeps its old content." : "."));
         m_file.reset();
+        m_backupFile.reset();
+        m_backup.reset(); // the new content is whole: the old is not needed any more
         break;
     }
     case Way::Replace:

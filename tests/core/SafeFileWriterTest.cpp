@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,92 @@ TEST_F(SafeFileWriterTest, APipeIsWrittenOnlyWhileSomethingReadsIt)
     EXPECT_TRUE(written);
     EXPECT_TRUE(received == bytes);
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+}
+
+TEST_F(SafeFileWriterTest, InPlaceWorkStoppedAtAnyStepLeavesEveryLinkWithItsOldBytes)
+{
+    const std::string old(10000, 'o');
+    const std::string bytes(30000, 'n');
+    // Stopped while the old bytes are put aside, once they are, and half-way through the new.
+    for (const int steps : {1, 3, 6})
+    {
+        SCOPED_TRACE(steps);
+        m_dir.Write("one.bin", old);
+        fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+        {
+            SafeFileWriter writer(Path("one.bin"), std::string(bytes));
+            for (int step = 0; step < steps; ++step)
+                ASSERT_FALSE(writer.Step(4096));
+            EXPECT_LT(writer.Done(), writer.Total());
+        }
+        EXPECT_TRUE(ReadBytes(Path("two.bin")) == old);
+        EXPECT_EQ(m_dir.Entries(), 2u) << "the copy of the old bytes is gone";
+        fs::remove(Path("two.bin"));
+    }
+
+    fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+    SafeFileWriter writer(Path("one.bin"), std::string(bytes));
+    while (!writer.Step(4096))
+    {
+    }
+    writer.Commit();
+    EXPECT_TRUE(ReadBytes(Path("two.bin")) == bytes);
+    EXPECT_TRUE(fs::equivalent(Path("one.bin"), Path("two.bin")));
+    EXPECT_EQ(m_dir.Entries(), 2u);
+    EXPECT_TRUE(writer.TakeData() == bytes);
+}
+
+TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
+{
+    m_dir.Write("one.bin", "precious");
+    fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+    // The file-size limit refuses the room, as a full disk would.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    try
+    {
+        SafeFileWriter::Write(Path("one.bin"), std::string(1 << 20, 'x'));
+        ADD_FAILURE() << "no error without room";
+    }
+    catch (const quorvane::WriteError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("The file was not changed."), std::string::npos)
+            << e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(ReadBytes(Path("two.bin")), "precious");
+    EXPECT_EQ(m_dir.Entries(), 2u);
+}
+
+TEST_F(SafeFileWriterTest, AWriterThatCannotStartLeavesTheBytesWithTheCaller)
+{
+    std::string bytes(1000, 'b');
+    EXPECT_THROW(SafeFileWriter(Path("missing/out.bin"), std::move(bytes)), quorvane::WriteError);
+    EXPECT_EQ(bytes, std::string(1000, 'b'));
+}
+
+TEST_F(SafeFileWriterTest, APipeThatTakesNothingNeverHoldsAStep)
+{
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    // A reader that never reads: the pipe fills, then takes nothing. A step that waited for it
+    // would never return.
+    const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SafeFileWriter writer(Path("pipe"), std::string(4 << 20, 'p'));
+    for (int step = 0; step < 20; ++step)
+        EXPECT_FALSE(writer.Step());
+    EXPECT_GT(writer.Done(), 0u);
+    EXPECT_LT(writer.Done(), writer.Total());
+
+    // The reader goes: an error, not the signal that would end the program.
+    close(reader);
+    EXPECT_THROW(while (!writer.Step()){}, quorvane::WriteError);
 }
 
 } // namespace
