@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -257,11 +258,19 @@ void BenchPings(MainFrame* frame, std::size_t mib)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
+    // Clicked from inside a running event loop, as in the program: the work yields to it.
     const double seconds = Seconds(
         [&]
         {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            frame->m_buttonConvert->ProcessWindowEvent(click);
+            wxEventLoop loop;
+            wxTheApp->CallAfter(
+                [&]
+                {
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                    frame->m_buttonConvert->ProcessWindowEvent(click);
+                    loop.ScheduleExit();
+                });
+            loop.Run();
         });
     running = false;
     pinger.join();
