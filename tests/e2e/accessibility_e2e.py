@@ -237,13 +237,25 @@ def outer_rect():
 
 
 area = work_area()
+
+
+def fits(rect):
+    x, y, width, height = rect
+    if WAYLAND:
+        return width <= area[2] and height <= area[3]
+    return area[0] <= x and area[1] <= y and x + width <= area[0] + area[2] and \
+        y + height <= area[1] + area[3]
+
+
+# The window is fitted once the desktop has told it its decorations: on a busy machine that
+# comes a moment after it shows.
+wait_for(lambda: fits(outer_rect()), 5)
 x, y, width, height = outer_rect()
 if WAYLAND:
-    check(width <= area[2] and height <= area[3],
+    check(fits((x, y, width, height)),
           "the window, %dx%d, fits the work area %r" % (width, height, area))
 else:
-    check(area[0] <= x and area[1] <= y and x + width <= area[0] + area[2] and
-          y + height <= area[1] + area[3],
+    check(fits((x, y, width, height)),
           "the window %r lies inside the work area %r" % ((x, y, width, height), area))
 for name in ("Browse...", "Copy", "Save File", "EXIT", "CONVERT"):
     button = find(frame, "push button", name)
