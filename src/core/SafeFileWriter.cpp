@@ -30,8 +30,8 @@ std::string SystemText(int error)
     return std::strerror(error);
 }
 
-// How long a step waits for a pipe to take bytes before it lets the program go on.
-constexpr int kPipeWaitMs = 20;
+// How long a step waits for a pipe or device to take bytes before it lets the program go on.
+constexpr int kStreamWaitMs = 20;
 
 } // namespace
 
@@ -236,9 +236,14 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
             return;
         }
         case Way::Device:
-            m_source = std::make_unique<CryptoPP::StringSource>(
-                m_data, false, new CryptoPP::FileSink(m_target.c_str(), true));
+        {
+            // A terminal or a line may make a write wait: never for longer than a step.
+            const int fd = open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                throw CryptoPP::FileSink::OpenErr(m_target.string());
+            m_file = std::make_unique<Descriptor>(fd);
             return;
+        }
         case Way::InPlace:
             OpenInPlace();
             return;
@@ -378,15 +383,17 @@ void SafeFileWriter::RestoreInPlace() noexcept
     }
 }
 
-bool SafeFileWriter::StepPipe(std::size_t bytes)
+bool SafeFileWriter::StepStream(std::size_t bytes)
 {
     pollfd ready{m_file->Get(), POLLOUT, 0};
-    if (poll(&ready, 1, kPipeWaitMs) <= 0)
+    if (poll(&ready, 1, kStreamWaitMs) <= 0)
         return false; // the reader takes nothing now: the program goes on meanwhile
     const std::size_t piece = std::min(bytes, m_data.size() - m_written);
     const ssize_t n = WriteWithoutSignal(m_file->Get(), m_data.data() + m_written, piece);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return false;
+    if (n < 0 && m_way == Way::Device)
+        throw CryptoPP::FileSink::WriteErr(); // in the library's words, as a file sink would
     if (n < 0)
         throw WriteError("cannot write to the pipe " + m_target.string() + ": " +
                          SystemText(errno));
@@ -402,10 +409,10 @@ bool SafeFileWriter::Step(std::size_t bytes)
     switch (m_way)
     {
     case Way::Pipe:
-        return m_written >= m_data.size() || StepPipe(bytes);
+    case Way::Device:
+        return m_written >= m_data.size() || StepStream(bytes);
     case Way::InPlace:
         return StepInPlace(bytes);
-    case Way::Device:
     case Way::Replace:
         break;
     }
@@ -424,11 +431,8 @@ void SafeFileWriter::Commit()
     switch (m_way)
     {
     case Way::Pipe:
-        m_file.reset();
-        break;
     case Way::Device:
-        m_source->PumpAll(); // closes the device
-        m_source.reset();
+        m_file.reset();
         break;
     case Way::InPlace:
     {

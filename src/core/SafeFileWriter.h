@@ -83,7 +83,8 @@ private:
     void OpenInPlace();
     bool StepInPlace(std::size_t bytes);
     void RestoreInPlace() noexcept;
-    bool StepPipe(std::size_t bytes);
+    // A pipe or a device, written without ever waiting for long.
+    bool StepStream(std::size_t bytes);
     void CommitReplace();
 
     std::filesystem::path m_target;
