@@ -30,6 +30,28 @@ protected:
     ScratchDir m_dir;
 };
 
+// While it exists, files cannot grow past `bytes`: writes beyond fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    void (*m_signal)(int);
+    rlimit m_old{};
+};
+
 // Each test counts the folder's entries at the end: only the files the test made, no temporary
 // file left behind.
 TEST_F(SafeFileWriterTest, WritesEveryByteAndKeepsAnExistingFilesMode)
@@ -72,17 +94,12 @@ TEST_F(SafeFileWriterTest, ReplacesTheFileALinkPointsToAndKeepsTheLink)
 TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     m_dir.Write("keep.bin", "precious");
-    // The file-size limit makes the write fail half-way, as a full disk would.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(SafeFileWriter::Write(Path("keep.bin"), std::string(1 << 20, 'x')),
-                 CryptoPP::Exception);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    {
+        // The write fails half-way, as on a full disk.
+        const FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(SafeFileWriter::Write(Path("keep.bin"), std::string(1 << 20, 'x')),
+                     CryptoPP::Exception);
+    }
 
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     EXPECT_EQ(m_dir.Entries(), 1u);
@@ -238,15 +255,10 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
 {
     m_dir.Write("one.bin", "precious");
     fs::create_hard_link(Path("one.bin"), Path("two.bin"));
-    // The file-size limit refuses the room, as a full disk would.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
     try
     {
+        // The room is refused, as on a full disk.
+        const FileSizeLimit limit(64 * 1024);
         SafeFileWriter::Write(Path("one.bin"), std::string(1 << 20, 'x'));
         ADD_FAILURE() << "no error without room";
     }
@@ -255,8 +267,6 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
         EXPECT_NE(std::string(e.what()).find("The file was not changed."), std::string::npos)
             << e.what();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(ReadBytes(Path("two.bin")), "precious");
     EXPECT_EQ(m_dir.Entries(), 2u);
