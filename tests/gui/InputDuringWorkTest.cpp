@@ -35,6 +35,7 @@ enum class Input
     Key,
     CloseBox,
     PostedCommand,
+    ExitCommand, // EXIT or Escape, which post it
 };
 
 // Twelve MiB: three conversion steps and four writing steps, all before the dialog would show.
@@ -125,6 +126,12 @@ protected:
             wxPostEvent(m_frame, select);
             break;
         }
+        case Input::ExitCommand:
+        {
+            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+            wxPostEvent(m_frame, exit);
+            break;
+        }
         }
     }
 
@@ -168,7 +175,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
     EXPECT_EQ(m_dir.Entries(), 3u) << "nothing beside the files";
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(wxIsBusy());
-    if (input == Input::CloseBox)
+    if (input == Input::CloseBox || input == Input::ExitCommand)
     {
         EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); })) << "the window did not close";
         EXPECT_EQ(statuses.back(), "Cancelled.");
@@ -189,17 +196,18 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Moment, Input>>& info)
 {
     static const char* const moments[] = {"Convert", "SaveConverting", "SaveWriting"};
-    static const char* const inputs[] = {"Drop", "RadioAction", "Key", "CloseBox", "PostedCommand"};
+    static const char* const inputs[] = {"Drop",     "RadioAction",   "Key",
+                                         "CloseBox", "PostedCommand", "ExitCommand"};
     return std::string(moments[static_cast<int>(std::get<0>(info.param))]) + "_" +
            inputs[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryInputAtEveryMoment, InputDuringWorkTest,
-    ::testing::Combine(::testing::Values(Moment::Convert, Moment::SaveConverting,
-                                         Moment::SaveWriting),
-                       ::testing::Values(Input::Drop, Input::RadioAction, Input::Key,
-                                         Input::CloseBox, Input::PostedCommand)),
+    ::testing::Combine(
+        ::testing::Values(Moment::Convert, Moment::SaveConverting, Moment::SaveWriting),
+        ::testing::Values(Input::Drop, Input::RadioAction, Input::Key, Input::CloseBox,
+                          Input::PostedCommand, Input::ExitCommand)),
     CaseName);
 
 // The inputs above are real ones: with no work under way each of them does change something.
