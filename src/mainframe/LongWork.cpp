@@ -1,7 +1,6 @@
 #include "mainframe/LongWork.h"
 
 #include <wx/app.h>
-#include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>

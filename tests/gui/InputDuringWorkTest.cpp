@@ -36,6 +36,7 @@ enum class Input
     CloseBox,
     PostedCommand,
     ExitCommand, // EXIT or Escape, which post it
+    TextAction,  // a screen reader writing into the source box
 };
 
 // Twelve MiB: three conversion steps and four writing steps, all before the dialog would show.
@@ -126,6 +127,15 @@ protected:
             wxPostEvent(m_frame, select);
             break;
         }
+        case Input::TextAction:
+        {
+            // The box's text view, inside its scrolled window.
+            GtkWidget* view = gtk_bin_get_child(GTK_BIN(m_frame->m_textSource->GetHandle()));
+            AtkObject* text = gtk_widget_get_accessible(view);
+            ASSERT_TRUE(ATK_IS_EDITABLE_TEXT(text));
+            atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(text), "written");
+            break;
+        }
         case Input::ExitCommand:
         {
             wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
@@ -144,6 +154,8 @@ protected:
         EXPECT_EQ(m_frame->m_lineLengthChoice, 0);
         EXPECT_EQ(m_frame->m_fileName, m_input);
         EXPECT_EQ(m_frame->m_textFileName->GetValue(), m_input);
+        EXPECT_TRUE(m_frame->m_textSource->IsEmpty());
+        EXPECT_TRUE(m_frame->m_sourceText.empty());
     }
 
     wxTimer m_trigger;
@@ -196,8 +208,8 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Moment, Input>>& info)
 {
     static const char* const moments[] = {"Convert", "SaveConverting", "SaveWriting"};
-    static const char* const inputs[] = {"Drop",     "RadioAction",   "Key",
-                                         "CloseBox", "PostedCommand", "ExitCommand"};
+    static const char* const inputs[] = {"Drop",          "RadioAction", "Key",       "CloseBox",
+                                         "PostedCommand", "ExitCommand", "TextAction"};
     return std::string(moments[static_cast<int>(std::get<0>(info.param))]) + "_" +
            inputs[static_cast<int>(std::get<1>(info.param))];
 }
@@ -207,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Moment::Convert, Moment::SaveConverting, Moment::SaveWriting),
         ::testing::Values(Input::Drop, Input::RadioAction, Input::Key, Input::CloseBox,
-                          Input::PostedCommand, Input::ExitCommand)),
+                          Input::PostedCommand, Input::ExitCommand, Input::TextAction)),
     CaseName);
 
 // The inputs above are real ones: with no work under way each of them does change something.
@@ -234,6 +246,9 @@ TEST_F(InputWithoutWorkTest, EachInputChangesTheWindowWhenNoWorkRuns)
     Send(Input::RadioAction);
     Idle();
     EXPECT_EQ(m_frame->m_sourceType, 0);
+
+    Send(Input::TextAction);
+    EXPECT_TRUE(PumpUntil([this] { return m_frame->m_sourceText == "written"; }));
 }
 
 } // namespace
