@@ -296,17 +296,41 @@ def about_item_showing():
     return None
 
 
-if WAYLAND:
-    # Alt+H through weston sometimes arrives without its Alt: open the menu through the bus.
-    find(frame, "menu", "Help").queryAction().doAction(0)
-else:
-    key("alt+h")
-check(wait_for(about_item_showing, 10) is not None, "the Help menu opens")
-key("a")
-about = wait_for(lambda: showing("About Quorvane..."), 20)
-check(about is not None and find(about, "label", "Quorvane version " + os.environ["E2E_VERSION"]) is not None
-      and find(about, "label", "Free Software") is not None,
+def open_help_menu():
+    if WAYLAND:
+        # Alt+H through weston sometimes arrives without its Alt: open the menu through the bus.
+        find(frame, "menu", "Help").queryAction().doAction(0)
+    else:
+        key("alt+h")
+    return wait_for(about_item_showing, 10) is not None
+
+
+check(open_help_menu(), "the Help menu opens")
+# A key through weston is now and then lost on a busy machine: while the menu is still open,
+# or open again, its item's key is pressed once more. (An Escape sent without the box would
+# close the main window.)
+about = None
+for attempt in range(3):
+    if attempt:
+        print("note: the About box did not come; again", flush=True)
+        if about_item_showing() is None and not open_help_menu():
+            continue
+    key("a")
+    about = wait_for(lambda: showing("About Quorvane..."), 10)
+    if about is not None:
+        break
+
+
+def about_texts():
+    return find(about, "label", "Quorvane version " + os.environ["E2E_VERSION"]) is not None \
+        and find(about, "label", "Free Software") is not None
+
+
+check(about is not None and wait_for(about_texts, 10) is not None,
       "the About box's texts are on the accessibility bus")
+if about is None:
+    program.kill()
+    sys.exit(1)
 key("Escape")
 check(wait_for(lambda: showing("About Quorvane...") is None, 5) is not None,
       "Escape closes the About box")
