@@ -204,7 +204,6 @@ std::string SafeFileWriter::ResolveLinks(const std::string& path)
 SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
     : m_target(ResolveLinks(path)), m_data(std::move(data))
 {
-    m_total = m_data.size();
     try
     {
         struct stat existing
@@ -303,7 +302,11 @@ void SafeFileWriter::OpenInPlace()
     // The old content goes beside the file, or where temporary files go when that folder
     // takes none of ours; without either there is no way back, and the write waits for
     // Commit().
-    for (const fs::path& folder : {m_target.parent_path(), fs::temp_directory_path()})
+    std::vector<fs::path> folders{m_target.parent_path()};
+    std::error_code noTempFolder;
+    if (fs::path temp = fs::temp_directory_path(noTempFolder); !noTempFolder)
+        folders.push_back(temp);
+    for (const fs::path& folder : folders)
     {
         try
         {
@@ -319,8 +322,6 @@ void SafeFileWriter::OpenInPlace()
         {
         }
     }
-    if (m_backup)
-        m_total = m_oldSize + m_data.size();
 }
 
 bool SafeFileWriter::StepInPlace(std::size_t bytes)
@@ -340,7 +341,6 @@ bool SafeFileWriter::StepInPlace(std::size_t bytes)
         if (copied == 0)
             m_oldSize = m_saved; // it grew shorter on the way: what there was is kept
         m_saved += static_cast<std::uintmax_t>(copied);
-        m_done += static_cast<std::uintmax_t>(copied);
         return false;
     }
     if (!m_touched)
@@ -367,7 +367,6 @@ bool SafeFileWriter::StepInPlace(std::size_t bytes)
         throw WriteError("cannot write " + m_target.string() + ": " + SystemText(errno) +
                          ". The file keeps its old content.");
     m_written += piece;
-    m_done += piece;
     return m_written >= m_data.size();
 }
 
@@ -398,14 +397,13 @@ bool SafeFileWriter::StepStream(std::size_t bytes)
         throw WriteError("cannot write to the pipe " + m_target.string() + ": " +
                          SystemText(errno));
     m_written += static_cast<std::size_t>(n);
-    m_done = m_written;
     return m_written >= m_data.size();
 }
 
 bool SafeFileWriter::Step(std::size_t bytes)
 {
     if (bytes == 0)
-        bytes = 1;
+        bytes = 1; // a step of nothing would read as the end of the old content
     switch (m_way)
     {
     case Way::Pipe:
@@ -419,7 +417,6 @@ bool SafeFileWriter::Step(std::size_t bytes)
     if (!m_source || m_written >= m_data.size())
         return true;
     m_written += m_source->Pump(std::min<std::size_t>(bytes, m_data.size() - m_written));
-    m_done = m_written;
     return m_written >= m_data.size();
 }
 
@@ -475,7 +472,6 @@ void SafeFileWriter::CommitReplace()
             m_temp.reset();
             m_way = Way::InPlace;
             m_written = 0;
-            m_done = 0;
             OpenInPlace();
             Commit();
             return;

@@ -53,8 +53,8 @@ public:
     // pipe that takes nothing makes a step wait a moment and return with nothing done.
     bool Step(std::size_t bytes = kStepBytes);
     // How far the work is, in bytes, and how much there is.
-    std::uintmax_t Done() const { return m_done; }
-    std::uintmax_t Total() const { return m_total; }
+    std::uintmax_t Done() const { return m_saved + m_written; }
+    std::uintmax_t Total() const { return (m_backup ? m_oldSize : 0) + m_data.size(); }
 
     // Does what is left and puts the file in place. Throws CryptoPP::Exception when the library
     // cannot write, WriteError for the rest; the target is as it was after either.
@@ -96,8 +96,6 @@ private:
     std::unique_ptr<CryptoPP::StringSource> m_source;
     std::unique_ptr<Descriptor> m_file;
     std::size_t m_written = 0;
-    std::uintmax_t m_done = 0;
-    std::uintmax_t m_total = 0;
     bool m_committed = false;
 
     // In place: the old content, put aside before the first new byte goes in.
