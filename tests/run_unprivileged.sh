@@ -26,6 +26,22 @@ for folder in shared sticky; do
     printf 'old' >"$foreign/$folder/others.bin"
     chmod 666 "$foreign/$folder/others.bin"
 done
+# Files nobody may write but not replace: root's, writable but not readable; nobody's own, in a
+# folder only root may write, reached through a link from nobody's folder; nobody's own, in a
+# group nobody is not in. And one nobody may not write at all.
+mkdir -p "$foreign/writeonly" "$foreign/locked" "$foreign/links" "$foreign/group" \
+    "$foreign/readonly"
+printf 'old' >"$foreign/writeonly/file.bin"
+chmod 622 "$foreign/writeonly/file.bin"
+for folder in locked group readonly; do
+    printf 'old' >"$foreign/$folder/file.bin"
+    chown 65534:65534 "$foreign/$folder/file.bin"
+done
+ln -s ../locked/file.bin "$foreign/links/file.bin"
+chown 65534:0 "$foreign/group/file.bin"
+chmod 664 "$foreign/group/file.bin"
+chmod 444 "$foreign/readonly/file.bin"
+chown 65534:65534 "$foreign/links" "$foreign/group" "$foreign/readonly"
 
 setpriv --reuid=65534 --regid=65534 --clear-groups \
     env HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \

@@ -9,12 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <ostream>
+#include <streambuf>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorvane
@@ -35,43 +38,71 @@ constexpr int kStreamWaitMs = 20;
 
 } // namespace
 
-// Removes its file unless released: a temporary file once renamed into place, or a copy of old
-// content that could not be put back.
+// A new empty file of ours, open for reading and writing, removed with its owner unless
+// released: a temporary file once renamed into place, or a copy of old content that could not
+// be put back.
 class SafeFileWriter::TempFile
 {
 public:
-    // A new empty file named after the target in `folder`: ".<name><tag>XXXXXX".
-    TempFile(const fs::path& folder, const fs::path& target, const std::string& tag)
+    // ".<name><tag>XXXXXX" in `folder`, or nullptr with errno set. The target's part of the name
+    // is cut, at a character, to leave room for ours, and cut further when a file system refuses
+    // the name.
+    static std::unique_ptr<TempFile> Create(const fs::path& folder, const fs::path& target,
+                                            const std::string& tag)
     {
-        // Cut the target's part of the name so that every name the file system takes still
-        // leaves room for ours.
         const std::string suffix = tag + "XXXXXX";
-        std::string stem = target.filename().string();
+        const std::string name = target.filename().string();
         const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-        const std::size_t room =
-            static_cast<std::size_t>(longest > 0 ? longest : 255) - suffix.size() - 1;
-        if (stem.size() > room)
-            stem.resize(room);
-        std::string pattern = (folder / ("." + stem + suffix)).string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0)
-            throw WriteError("cannot create a temporary file in the folder of " + target.string() +
-                             ": " + SystemText(errno));
-        close(fd);
-        m_path = name.data();
+        const std::size_t limit = static_cast<std::size_t>(longest > 0 ? longest : 255);
+        const std::size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
+        std::size_t last = std::string::npos;
+        for (const std::size_t length : {room, room / 2, std::size_t{0}})
+        {
+            const std::size_t cut = CutAtCharacter(name, length);
+            if (cut == last)
+                continue;
+            last = cut;
+            std::string pattern = (folder / ("." + name.substr(0, cut) + suffix)).string();
+            std::vector<char> path(pattern.begin(), pattern.end());
+            path.push_back('\0');
+            const int fd = mkostemp(path.data(), O_CLOEXEC);
+            if (fd >= 0)
+                return std::unique_ptr<TempFile>(new TempFile(path.data(), fd));
+            if (errno != ENAMETOOLONG && errno != EILSEQ && errno != EINVAL)
+                return nullptr;
+        }
+        return nullptr;
     }
+
     ~TempFile()
     {
+        close(m_fd);
         if (!m_path.empty())
             unlink(m_path.c_str());
     }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int Get() const { return m_fd; }
     const std::string& Path() const { return m_path; }
     void Release() { m_path.clear(); }
 
 private:
+    TempFile(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+
+    // The longest start of `name` no longer than `length` bytes that ends between two UTF-8
+    // characters.
+    static std::size_t CutAtCharacter(const std::string& name, std::size_t length)
+    {
+        if (length >= name.size())
+            return name.size();
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+        return length;
+    }
+
     std::string m_path;
+    int m_fd;
 };
 
 // An open file descriptor, closed with its owner.
@@ -90,20 +121,53 @@ private:
     int m_fd;
 };
 
+// An unbuffered stream onto a descriptor we keep, so that the library's file sink writes our
+// file and the bytes reach the disk through the same descriptor.
+class SafeFileWriter::DescriptorStream
+{
+public:
+    explicit DescriptorStream(int fd) : m_buffer(fd) {}
+    std::ostream& Get() { return m_stream; }
+    // Why the last write failed, or 0.
+    int Error() const { return m_buffer.error; }
+
+private:
+    struct Buffer : std::streambuf
+    {
+        explicit Buffer(int descriptor) : fd(descriptor) {}
+        std::streamsize xsputn(const char* bytes, std::streamsize size) override
+        {
+            std::streamsize done = 0;
+            while (done < size)
+            {
+                const ssize_t n = write(fd, bytes + done, static_cast<std::size_t>(size - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                {
+                    error = n < 0 ? errno : EIO;
+                    break;
+                }
+                done += n;
+            }
+            return done;
+        }
+        int_type overflow(int_type c) override
+        {
+            if (traits_type::eq_int_type(c, traits_type::eof()))
+                return traits_type::not_eof(c);
+            const char byte = traits_type::to_char_type(c);
+            return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+        }
+        int fd;
+        int error = 0;
+    };
+    Buffer m_buffer;
+    std::ostream m_stream{&m_buffer};
+};
+
 namespace
 {
-
-void SyncFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw WriteError("cannot reopen " + path + ": " + SystemText(errno));
-    const int result = fsync(fd);
-    const int error = errno;
-    close(fd);
-    if (result != 0)
-        throw WriteError("cannot write " + path + " to disk: " + SystemText(error));
-}
 
 // Makes the rename itself durable where the file system allows; the new file is in place
 // either way, so this never fails the save.
@@ -201,22 +265,128 @@ std::string SafeFileWriter::ResolveLinks(const std::string& path)
     return current.string();
 }
 
+namespace
+{
+
+// True where `path` is a mount of its own (a file bound into place, as in containers): nothing
+// can be renamed over it, but it can be written.
+bool IsMountRoot(const fs::path& path)
+{
+    struct statx info
+    {
+    };
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &info) != 0)
+        return false;
+    return (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// Fills `bytes` from a call that reports the size it needs when given no room, as the extended
+// attribute calls do; false with errno set.
+template <class Read> bool ReadSized(Read read, std::string& bytes)
+{
+    for (;;)
+    {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // it grew meanwhile
+        if (got < 0)
+            return false;
+        bytes.resize(static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
+// The names of a file's extended attributes; a file system without them gives none.
+template <class List> bool AttributeNames(List list, std::vector<std::string>& names)
+{
+    std::string all;
+    if (!ReadSized(list, all))
+        return errno == ENOTSUP;
+    names.clear();
+    for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+        names.emplace_back(all.c_str() + at);
+    return true;
+}
+
+// Gives the file open on `fd` what the user had set on `old`: its group, its extended attributes
+// (POSIX access lists are among them) and its mode. False with errno set where one of them
+// cannot be given.
+bool KeepAttributes(const fs::path& old, const struct stat& oldStatus, int fd)
+{
+    struct stat now
+    {
+    };
+    if (fstat(fd, &now) != 0)
+        return false;
+    if (now.st_gid != oldStatus.st_gid && fchown(fd, static_cast<uid_t>(-1), oldStatus.st_gid) != 0)
+        return false;
+
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!AttributeNames([&](char* b, std::size_t n) { return listxattr(old.c_str(), b, n); },
+                        wanted) ||
+        !AttributeNames([&](char* b, std::size_t n) { return flistxattr(fd, b, n); }, present))
+        return false;
+    // Whatever the new file was given by its folder (a default access list) and the old lacked.
+    for (const std::string& name : present)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(fd, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : wanted)
+    {
+        std::string value;
+        if (!ReadSized([&](char* b, std::size_t n)
+                       { return getxattr(old.c_str(), name.c_str(), b, n); },
+                       value))
+        {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return false;
+        }
+        std::string current;
+        if (ReadSized([&](char* b, std::size_t n) { return fgetxattr(fd, name.c_str(), b, n); },
+                      current) &&
+            current == value)
+            continue; // the system's own label, for one, may be given already but not settable
+        if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    // After the access list, which the mode must agree with.
+    return fchmod(fd, oldStatus.st_mode & 07777) == 0;
+}
+
+// What a plain create gives: everyone's read and write, less the umask.
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
 SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
     : m_target(ResolveLinks(path)), m_data(std::move(data))
 {
     try
     {
-        struct stat existing
-        {
-        };
-        m_exists = stat(m_target.c_str(), &existing) == 0;
-        if (m_exists && S_ISFIFO(existing.st_mode))
+        m_exists = stat(m_target.c_str(), &m_old) == 0;
+        if (m_exists && S_ISFIFO(m_old.st_mode))
             m_way = Way::Pipe;
-        else if (m_exists && !S_ISREG(existing.st_mode))
+        else if (m_exists && !S_ISREG(m_old.st_mode))
             m_way = Way::Device; // replacing a device with a file would be wrong
+        else if (m_exists && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+            throw CryptoPP::FileSink::OpenErr(m_target.string()); // as a plain write would be
         // A file with other names, or someone else's, keeps its identity: a new file renamed
-        // over it would break the other links and change its owner.
-        else if (m_exists && (existing.st_nlink > 1 || existing.st_uid != geteuid()))
+        // over it would break the other links and change its owner. Nothing can be renamed
+        // over a file mounted on its own.
+        else if (m_exists &&
+                 (m_old.st_nlink > 1 || m_old.st_uid != geteuid() || IsMountRoot(m_target)))
             m_way = Way::InPlace;
 
         switch (m_way)
@@ -230,7 +400,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
                 throw WriteError("nothing is reading from the pipe " + m_target.string() + ".");
             if (fd < 0)
                 throw WriteError("cannot open the pipe " + m_target.string() + ": " +
-                                 SystemText(errno));
+                                 SystemText(errno) + ".");
             m_file = std::make_unique<Descriptor>(fd);
             return;
         }
@@ -250,18 +420,22 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
             break;
         }
 
-        if (m_exists)
-            m_mode = existing.st_mode & 07777;
-        else
+        m_temp = TempFile::Create(m_target.parent_path(), m_target, ".quorvane-");
+        if (m_temp && m_exists && !KeepAttributes(m_target, m_old, m_temp->Get()))
+            m_temp.reset();
+        if (!m_temp)
         {
-            // What a plain create would give: everyone's read and write, less the umask.
-            const mode_t mask = umask(0);
-            umask(mask);
-            m_mode = 0666 & ~mask;
+            if (!m_exists)
+                throw CryptoPP::FileSink::OpenErr(m_target.string());
+            // A folder that takes no file of ours, or a group or attribute we cannot give: a
+            // plain write still works.
+            m_way = Way::InPlace;
+            OpenInPlace();
+            return;
         }
-        m_temp = std::make_unique<TempFile>(m_target.parent_path(), m_target, ".quorvane-");
+        m_stream = std::make_unique<DescriptorStream>(m_temp->Get());
         m_source = std::make_unique<CryptoPP::StringSource>(
-            m_data, false, new CryptoPP::FileSink(m_temp->Path().c_str(), true));
+            m_data, false, new CryptoPP::FileSink(m_stream->Get()));
     }
     catch (...)
     {
@@ -272,14 +446,19 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
 
 SafeFileWriter::~SafeFileWriter()
 {
-    if (m_way == Way::InPlace && m_touched && !m_committed)
-        RestoreInPlace();
+    if (m_way == Way::InPlace && m_touched && !m_committed && m_backup && !RestoreInPlace())
+        m_backup->Release(); // the copy is the only whole form of the old content now
 }
 
 std::string SafeFileWriter::TakeData()
 {
     m_source.reset();
     return std::move(m_data);
+}
+
+std::string SafeFileWriter::Unchanged() const
+{
+    return m_exists ? " The old file is unchanged." : "";
 }
 
 void SafeFileWriter::OpenInPlace()
@@ -291,14 +470,14 @@ void SafeFileWriter::OpenInPlace()
     if (fd < 0)
         throw CryptoPP::FileSink::OpenErr(m_target.string());
     m_file = std::make_unique<Descriptor>(fd);
-    if (!readable)
-        return; // no way to keep the old content: written at Commit(), in one go
-
     struct stat now
     {
     };
-    fstat(fd, &now);
-    m_oldSize = static_cast<std::uintmax_t>(now.st_size);
+    if (fstat(fd, &now) == 0)
+        m_oldSize = static_cast<std::uintmax_t>(now.st_size);
+    if (!readable)
+        return; // no way to keep the old content: written at Commit(), in one go
+
     // The old content goes beside the file, or where temporary files go when that folder
     // takes none of ours; without either there is no way back, and the write waits for
     // Commit().
@@ -307,21 +486,22 @@ void SafeFileWriter::OpenInPlace()
     if (fs::path temp = fs::temp_directory_path(noTempFolder); !noTempFolder)
         folders.push_back(temp);
     for (const fs::path& folder : folders)
-    {
-        try
-        {
-            auto backup = std::make_unique<TempFile>(folder, m_target, ".quorvane-old-");
-            const int backupFd = open(backup->Path().c_str(), O_RDWR | O_CLOEXEC);
-            if (backupFd < 0)
-                continue;
-            m_backupFile = std::make_unique<Descriptor>(backupFd);
-            m_backup = std::move(backup);
+        if ((m_backup = TempFile::Create(folder, m_target, ".quorvane-old-")))
             break;
-        }
-        catch (const std::exception&)
-        {
-        }
-    }
+}
+
+bool SafeFileWriter::ReserveInPlace(int& error)
+{
+    // The room for the new bytes is taken before the first of them goes in, so that a full disk
+    // stops the save while the file is still whole.
+    if (m_data.size() <= m_oldSize)
+        return true;
+    const int fd = m_file->Get();
+    error = posix_fallocate(fd, 0, static_cast<off_t>(m_data.size()));
+    if (error != ENOSPC && error != EFBIG && error != EDQUOT)
+        return true; // taken, or a file system that cannot say: the write itself will tell
+    ftruncate(fd, static_cast<off_t>(m_oldSize));
+    return false;
 }
 
 bool SafeFileWriter::StepInPlace(std::size_t bytes)
@@ -332,12 +512,12 @@ bool SafeFileWriter::StepInPlace(std::size_t bytes)
     if (m_saved < m_oldSize)
     {
         const long long copied =
-            CopyAt(fd, m_backupFile->Get(),
+            CopyAt(fd, m_backup->Get(),
                    static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, m_oldSize - m_saved)),
                    m_saved);
         if (copied < 0)
-            throw WriteError("cannot keep a copy of " + m_target.string() + ": " +
-                             SystemText(errno) + ". The file was not changed.");
+            throw WriteError("cannot keep a copy of " + m_target.string() +
+                             " while it is rewritten: " + SystemText(errno) + "." + Unchanged());
         if (copied == 0)
             m_oldSize = m_saved; // it grew shorter on the way: what there was is kept
         m_saved += static_cast<std::uintmax_t>(copied);
@@ -345,41 +525,64 @@ bool SafeFileWriter::StepInPlace(std::size_t bytes)
     }
     if (!m_touched)
     {
-        if (fsync(m_backupFile->Get()) != 0)
-            throw WriteError("cannot keep a copy of " + m_target.string() + ": " +
-                             SystemText(errno) + ". The file was not changed.");
-        // The room for the new bytes is taken before the first of them goes in, so that a full
-        // disk stops the save while the file is still whole.
-        if (m_data.size() > m_oldSize)
-        {
-            const int error = posix_fallocate(fd, 0, static_cast<off_t>(m_data.size()));
-            if (error == ENOSPC || error == EFBIG || error == EDQUOT)
-            {
-                ftruncate(fd, static_cast<off_t>(m_oldSize));
-                throw WriteError("there is not enough room for " + m_target.string() + ": " +
-                                 SystemText(error) + ". The file was not changed.");
-            }
-        }
+        if (fsync(m_backup->Get()) != 0)
+            throw WriteError("cannot keep a copy of " + m_target.string() +
+                             " while it is rewritten: " + SystemText(errno) + "." + Unchanged());
+        int error = 0;
+        if (!ReserveInPlace(error))
+            throw WriteError("there is not enough room for " + m_target.string() + ": " +
+                             SystemText(error) + "." + Unchanged());
         m_touched = true;
     }
     const std::size_t piece = std::min(bytes, m_data.size() - m_written);
     if (!WriteAllAt(fd, m_data.data() + m_written, piece, m_written))
-        throw WriteError("cannot write " + m_target.string() + ": " + SystemText(errno) +
-                         ". The file keeps its old content.");
+        FailInPlace("cannot write " + m_target.string(), errno);
     m_written += piece;
     return m_written >= m_data.size();
 }
 
-void SafeFileWriter::RestoreInPlace() noexcept
+void SafeFileWriter::FailInPlace(const std::string& what, int error)
+{
+    m_touched = false;
+    if (RestoreInPlace())
+        throw WriteError(what + ": " + SystemText(error) + "." + Unchanged());
+    m_backup->Release();
+    throw WriteError(what + ": " + SystemText(error) + ". Its old content is kept in " +
+                     m_backup->Path() + ".");
+}
+
+bool SafeFileWriter::RestoreInPlace() noexcept
 {
     const int fd = m_file->Get();
-    const long long copied = CopyAt(m_backupFile->Get(), fd, m_oldSize, 0);
-    if (copied < 0 || static_cast<std::uintmax_t>(copied) != m_oldSize ||
-        ftruncate(fd, static_cast<off_t>(m_oldSize)) != 0 || fsync(fd) != 0)
+    const long long copied = CopyAt(m_backup->Get(), fd, m_oldSize, 0);
+    return copied >= 0 && static_cast<std::uintmax_t>(copied) == m_oldSize &&
+           ftruncate(fd, static_cast<off_t>(m_oldSize)) == 0 && fsync(fd) == 0;
+}
+
+void SafeFileWriter::CommitInPlace()
+{
+    const int fd = m_file->Get();
+    if (!m_backup)
     {
-        // The copy is the only whole form of the old content now: it stays, by its name.
-        m_backup->Release();
+        // The old content could not be read, so there is no way back; the room at least is
+        // taken first.
+        int error = 0;
+        if (!ReserveInPlace(error))
+            throw WriteError("there is not enough room for " + m_target.string() + ": " +
+                             SystemText(error) + "." + Unchanged());
+        if (!WriteAllAt(fd, m_data.data(), m_data.size(), 0))
+            throw WriteError("cannot write " + m_target.string() + ": " + SystemText(errno) +
+                             ". It could not be read, so its old content could not be kept.");
     }
+    if (ftruncate(fd, static_cast<off_t>(m_data.size())) != 0 || fsync(fd) != 0)
+    {
+        if (m_backup)
+            FailInPlace("cannot write " + m_target.string() + " to disk", errno);
+        throw WriteError("cannot write " + m_target.string() + " to disk: " + SystemText(errno) +
+                         ".");
+    }
+    m_file.reset();
+    m_backup.reset(); // the new content is whole: the old is not needed any more
 }
 
 bool SafeFileWriter::StepStream(std::size_t bytes)
@@ -395,9 +598,27 @@ bool SafeFileWriter::StepStream(std::size_t bytes)
         throw CryptoPP::FileSink::WriteErr(); // in the library's words, as a file sink would
     if (n < 0)
         throw WriteError("cannot write to the pipe " + m_target.string() + ": " +
-                         SystemText(errno));
+                         SystemText(errno) + ".");
     m_written += static_cast<std::size_t>(n);
     return m_written >= m_data.size();
+}
+
+void SafeFileWriter::PumpReplace(std::size_t bytes)
+{
+    try
+    {
+        if (bytes == std::numeric_limits<std::size_t>::max())
+            m_source->PumpAll(); // and ends the message, which flushes the file
+        else
+            m_written += m_source->Pump(bytes);
+    }
+    catch (const CryptoPP::Exception& e)
+    {
+        // The library's words, and why, which it does not say.
+        const int error = m_stream->Error();
+        throw WriteError(e.GetWhat() + ": " + m_target.string() +
+                         (error ? ": " + SystemText(error) : std::string()) + "." + Unchanged());
+    }
 }
 
 bool SafeFileWriter::Step(std::size_t bytes)
@@ -416,7 +637,7 @@ bool SafeFileWriter::Step(std::size_t bytes)
     }
     if (!m_source || m_written >= m_data.size())
         return true;
-    m_written += m_source->Pump(std::min<std::size_t>(bytes, m_data.size() - m_written));
+    PumpReplace(std::min<std::size_t>(bytes, m_data.size() - m_written));
     return m_written >= m_data.size();
 }
 
@@ -432,22 +653,8 @@ void SafeFileWriter::Commit()
         m_file.reset();
         break;
     case Way::InPlace:
-    {
-        const int fd = m_file->Get();
-        if (!m_backup)
-        {
-            if (!WriteAllAt(fd, m_data.data(), m_data.size(), 0))
-                throw WriteError("cannot write " + m_target.string() + ": " + SystemText(errno));
-        }
-        if (ftruncate(fd, static_cast<off_t>(m_data.size())) != 0 || fsync(fd) != 0)
-            throw WriteError("cannot write " + m_target.string() +
-                             " to disk: " + SystemText(errno) +
-                             (m_backup ? ". The file keeps its old content." : "."));
-        m_file.reset();
-        m_backupFile.reset();
-        m_backup.reset(); // the new content is whole: the old is not needed any more
+        CommitInPlace();
         break;
-    }
     case Way::Replace:
         CommitReplace();
         break;
@@ -457,18 +664,25 @@ void SafeFileWriter::Commit()
 
 void SafeFileWriter::CommitReplace()
 {
-    m_source->PumpAll(); // closes the file
+    PumpReplace(std::numeric_limits<std::size_t>::max());
     m_source.reset();
-    SyncFile(m_temp->Path());
-    if (chmod(m_temp->Path().c_str(), m_mode) != 0)
-        throw WriteError("cannot set the permissions of " + m_temp->Path() + ": " +
-                         SystemText(errno));
+    const int fd = m_temp->Get();
+    if (fsync(fd) != 0)
+        throw WriteError("cannot write " + m_target.string() + " to disk: " + SystemText(errno) +
+                         "." + Unchanged());
+    // Writing clears set-id bits and file capabilities: what the user had set goes on again.
+    if (m_exists ? !KeepAttributes(m_target, m_old, fd) : fchmod(fd, NewFileMode()) != 0)
+        throw WriteError("cannot give " + m_target.string() +
+                         " its group, permissions and attributes: " + SystemText(errno) + "." +
+                         Unchanged());
     if (rename(m_temp->Path().c_str(), m_target.c_str()) != 0)
     {
         const int error = errno;
-        // A sticky folder refuses to replace another user's file that we may still write.
-        if (m_exists && (error == EPERM || error == EACCES))
+        // A sticky folder refuses to replace another user's file, and nothing can be renamed
+        // over a file mounted on its own or across file systems; a plain write still works.
+        if (m_exists && (error == EPERM || error == EACCES || error == EBUSY || error == EXDEV))
         {
+            m_stream.reset();
             m_temp.reset();
             m_way = Way::InPlace;
             m_written = 0;
@@ -476,7 +690,8 @@ void SafeFileWriter::CommitReplace()
             Commit();
             return;
         }
-        throw WriteError("cannot replace " + m_target.string() + ": " + SystemText(error));
+        throw WriteError("cannot put the new " + m_target.string() +
+                         " in place: " + SystemText(error) + "." + Unchanged());
     }
     m_temp->Release();
     SyncFolder(m_target.parent_path());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace CryptoPP
@@ -27,10 +28,12 @@ public:
 // Writes every byte of a result to a file without ever leaving a half-written one: the bytes go
 // to a temporary file in the target's folder, which replaces the target only once all of them
 // are on disk. A target that is a symbolic link has the file it points to replaced, and an
-// existing target keeps its permissions. A file whose identity matters (other hard links,
-// another owner, or a folder that refuses the replacement) is written in place, after a copy of
-// its old content has been put aside to restore it from. A device is written into directly, and
-// a pipe only while something reads it, never waiting on it for longer than a step.
+// existing target keeps its group, permissions, extended attributes and access lists. A file
+// whose identity matters, or that cannot be replaced (other hard links, another owner, a group
+// we cannot give, a mount of its own, a folder that takes no file of ours), is written in place,
+// after room for the new bytes has been taken and a copy of its old content put aside to
+// restore it from. A device is written into directly, and a pipe only while something reads it,
+// never waiting on it for longer than a step.
 //
 // All of the work is done in steps, so that a program can stay responsive and stop between
 // them.
@@ -56,8 +59,9 @@ public:
     std::uintmax_t Done() const { return m_saved + m_written; }
     std::uintmax_t Total() const { return (m_backup ? m_oldSize : 0) + m_data.size(); }
 
-    // Does what is left and puts the file in place. Throws CryptoPP::Exception when the library
-    // cannot write, WriteError for the rest; the target is as it was after either.
+    // Does what is left and puts the file in place. Throws CryptoPP::Exception when the file
+    // cannot be opened for writing (or a device refuses bytes), WriteError for the rest; the
+    // target is as it was after either, unless the message says otherwise.
     void Commit();
 
     // The bytes back, once the writer has finished with them or is given up.
@@ -72,6 +76,7 @@ public:
 private:
     class TempFile;
     class Descriptor;
+    class DescriptorStream;
     enum class Way
     {
         Replace, // a temporary file renamed over the target
@@ -82,17 +87,30 @@ private:
 
     void OpenInPlace();
     bool StepInPlace(std::size_t bytes);
-    void RestoreInPlace() noexcept;
+    // Takes the room the new bytes need; false when the file system has none.
+    bool ReserveInPlace(int& error);
+    // Puts the old bytes back after a failure and throws `what` with the outcome.
+    [[noreturn]] void FailInPlace(const std::string& what, int error);
+    bool RestoreInPlace() noexcept;
+    void CommitInPlace();
     // A pipe or a device, written without ever waiting for long.
     bool StepStream(std::size_t bytes);
+    // Pumps up to `bytes` into the temporary file; all of them, message end included, for
+    // the largest size_t.
+    void PumpReplace(std::size_t bytes);
     void CommitReplace();
+    // " The old file is unchanged." where there is one.
+    std::string Unchanged() const;
 
     std::filesystem::path m_target;
     std::string m_data;
     bool m_exists = false;
     Way m_way = Way::Replace;
-    mode_t m_mode = 0;
+    struct stat m_old
+    {
+    };
     std::unique_ptr<TempFile> m_temp;
+    std::unique_ptr<DescriptorStream> m_stream;
     std::unique_ptr<CryptoPP::StringSource> m_source;
     std::unique_ptr<Descriptor> m_file;
     std::size_t m_written = 0;
@@ -100,7 +118,6 @@ private:
 
     // In place: the old content, put aside before the first new byte goes in.
     std::unique_ptr<TempFile> m_backup;
-    std::unique_ptr<Descriptor> m_backupFile;
     std::uintmax_t m_oldSize = 0;
     std::uintmax_t m_saved = 0;
     bool m_touched = false;

@@ -5,15 +5,26 @@
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +40,92 @@ protected:
 
     ScratchDir m_dir;
 };
+
+// What writing `bytes` to `path` throws, or "" when nothing is thrown.
+std::string SaveError(const std::string& path, const std::string& bytes)
+{
+    try
+    {
+        SafeFileWriter::Write(path, bytes);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return "";
+}
+
+// Every extended attribute of a file by name, POSIX access lists among them.
+std::map<std::string, std::string> Attributes(const std::string& path)
+{
+    std::map<std::string, std::string> all;
+    std::array<char, 4096> names{};
+    const ssize_t size = listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1)
+    {
+        std::array<char, 4096> value{};
+        const ssize_t length = getxattr(path.c_str(), &names[at], value.data(), value.size());
+        all[&names[at]] = length < 0 ? "(unreadable)" : std::string(value.data(), length);
+    }
+    return all;
+}
+
+// A POSIX access list as the kernel stores it: a version, then tag, permissions and id of each
+// entry, little-endian.
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size)
+    {
+        for (int byte = 0; byte < size; ++byte)
+            bytes += static_cast<char>((value >> (8 * byte)) & 0xff);
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : entries)
+    {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xe  ? 3
+                                   : (lead >> 3) == 0x1e ? 4
+                                                         : 0;
+        if (length == 0 || at + length > text.size())
+            return false;
+        for (std::size_t next = 1; next < length; ++next)
+            if ((static_cast<unsigned char>(text[at + next]) & 0xc0) != 0x80)
+                return false;
+        at += length;
+    }
+    return true;
+}
+
+// Runs `work` in a child process with mounts of its own, none of them seen outside; its exit
+// code, 77 when the system gives no such process.
+int WithOwnMounts(const std::function<int()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
 
 // While it exists, files cannot grow past `bytes`: writes beyond fail as on a full disk.
 class FileSizeLimit
@@ -97,35 +194,22 @@ TEST_F(SafeFileWriterTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     {
         // The write fails half-way, as on a full disk.
         const FileSizeLimit limit(64 * 1024);
-        EXPECT_THROW(SafeFileWriter::Write(Path("keep.bin"), std::string(1 << 20, 'x')),
-                     CryptoPP::Exception);
+        EXPECT_EQ(SaveError(Path("keep.bin"), std::string(1 << 20, 'x')),
+                  "FileSink: error writing file: " + Path("keep.bin") +
+                      ": File too large. The old file is unchanged.");
     }
 
     EXPECT_EQ(ReadBytes(Path("keep.bin")), "precious");
     EXPECT_EQ(m_dir.Entries(), 1u);
 }
 
-TEST_F(SafeFileWriterTest, ReportsFoldersItCannotUseAndWritesDevicesInPlace)
+TEST_F(SafeFileWriterTest, WhatCannotBeOpenedGetsTheLibrarysWords)
 {
-    try
-    {
-        SafeFileWriter::Write(Path("missing/out.bin"), "x");
-        ADD_FAILURE() << "no error for a missing folder";
-    }
-    catch (const quorvane::WriteError& e)
-    {
-        EXPECT_NE(std::string(e.what()).find("cannot create a temporary file"), std::string::npos);
-    }
+    // As a plain write would fail: the folder is missing.
+    EXPECT_EQ(SaveError(Path("missing/out.bin"), "x"),
+              "FileSink: error opening file for writing: " + Path("missing/out.bin"));
     // /dev/full stays a device: the bytes go into it, and its error is the library's.
-    try
-    {
-        SafeFileWriter::Write("/dev/full", "x");
-        ADD_FAILURE() << "no error from /dev/full";
-    }
-    catch (const CryptoPP::Exception& e)
-    {
-        EXPECT_EQ(e.GetWhat(), "FileSink: error writing file");
-    }
+    EXPECT_EQ(SaveError("/dev/full", "x"), "FileSink: error writing file");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -166,6 +250,130 @@ TEST_F(SafeFileWriterTest, EveryNameTheFileSystemTakesSaves)
         EXPECT_EQ(ReadBytes(Path(name)), "replaced") << length;
     }
     EXPECT_EQ(m_dir.Entries(), 3u);
+}
+
+TEST_F(SafeFileWriterTest, ReplacingKeepsGroupModeAttributesAndAccessLists)
+{
+    constexpr std::uint32_t kNoId = 0xffffffff;
+    enum Tag : std::uint32_t
+    {
+        kOwner = 0x01,
+        kUser = 0x02,
+        kOwningGroup = 0x04,
+        kMask = 0x10,
+        kOthers = 0x20,
+    };
+    // nobody may read and write it too; the mask is the mode's group bits.
+    const std::string list = AccessList({{kOwner, 6, kNoId},
+                                         {kUser, 6, 65534},
+                                         {kOwningGroup, 4, kNoId},
+                                         {kMask, 6, kNoId},
+                                         {kOthers, 0, kNoId}});
+    m_dir.Write("kept.bin", "old");
+    if (setxattr(Path("kept.bin").c_str(), "user.origin", "scanner", 7, 0) != 0 ||
+        setxattr(Path("kept.bin").c_str(), "system.posix_acl_access", list.data(), list.size(),
+                 0) != 0)
+        GTEST_SKIP() << "this file system keeps no attributes or access lists: "
+                     << std::strerror(errno);
+    if (geteuid() == 0)
+    {
+        ASSERT_EQ(chown(Path("kept.bin").c_str(), static_cast<uid_t>(-1), 100), 0);
+    }
+
+    // A folder whose access list new files inherit, and a file in it that has none.
+    fs::create_directory(Path("inheriting"));
+    m_dir.Write("inheriting/plain.bin", "old");
+    chmod(Path("inheriting/plain.bin").c_str(), 0644);
+    ASSERT_EQ(setxattr(Path("inheriting").c_str(), "system.posix_acl_default", list.data(),
+                       list.size(), 0),
+              0);
+
+    for (const char* name : {"kept.bin", "inheriting/plain.bin"})
+    {
+        SCOPED_TRACE(name);
+        struct stat before
+        {
+        };
+        ASSERT_EQ(stat(Path(name).c_str(), &before), 0);
+        const auto attributes = Attributes(Path(name));
+        SafeFileWriter::Write(Path(name), "new");
+        struct stat after
+        {
+        };
+        ASSERT_EQ(stat(Path(name).c_str(), &after), 0);
+        EXPECT_EQ(ReadBytes(Path(name)), "new");
+        EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Attributes(Path(name)), attributes);
+    }
+    EXPECT_EQ(m_dir.Entries(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("inheriting")), {}), 1);
+}
+
+TEST_F(SafeFileWriterTest, AFileMountedOnItsOwnIsWrittenInPlace)
+{
+    // As in containers: a file bound over another, which nothing can be renamed over. Seen
+    // before writing, or only when the rename is refused.
+    for (const bool mountedFirst : {true, false})
+    {
+        SCOPED_TRACE(mountedFirst);
+        m_dir.Write("mounted.bin", "old");
+        m_dir.Write("target.bin", "covered");
+        const auto bind = [&]
+        {
+            return mount(Path("mounted.bin").c_str(), Path("target.bin").c_str(), nullptr, MS_BIND,
+                         nullptr) == 0;
+        };
+        const int code = WithOwnMounts(
+            [&]
+            {
+                if (mountedFirst && !bind())
+                    return 77;
+                try
+                {
+                    SafeFileWriter writer(Path("target.bin"), std::string(10000, 'n'));
+                    if (!mountedFirst && !bind())
+                        return 77;
+                    writer.Commit();
+                }
+                catch (const std::exception& e)
+                {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    return 1;
+                }
+                return 0;
+            });
+        if (code == 77)
+            GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(ReadBytes(Path("mounted.bin")) == std::string(10000, 'n'));
+        EXPECT_EQ(ReadBytes(Path("target.bin")), "covered");
+        EXPECT_EQ(m_dir.Entries(), 2u);
+    }
+}
+
+TEST_F(SafeFileWriterTest, OurNamesBesideALongNameEndBetweenCharacters)
+{
+    // 255 bytes, two-byte characters at odd places: the room left beside our part of a name
+    // ends inside one.
+    std::string name = "x";
+    for (int i = 0; i < 127; ++i)
+        name += "\xc3\xa9";
+    m_dir.Write(name, "old");
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        if (inPlace)
+            fs::create_hard_link(Path(name), Path("link"));
+        SafeFileWriter writer(Path(name), std::string(10000, 'n'));
+        EXPECT_FALSE(writer.Step(4096));
+        EXPECT_EQ(m_dir.Entries(), inPlace ? 3u : 2u) << "no file of ours beside it";
+        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+            EXPECT_TRUE(IsUtf8(entry.path().filename().string())) << entry.path();
+        writer.Commit();
+        EXPECT_TRUE(ReadBytes(Path(name)) == std::string(10000, 'n'));
+    }
 }
 
 TEST_F(SafeFileWriterTest, AFileWithOtherLinksIsWrittenInPlace)
@@ -264,8 +472,8 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
     }
     catch (const quorvane::WriteError& e)
     {
-        EXPECT_NE(std::string(e.what()).find("The file was not changed."), std::string::npos)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()), "there is not enough room for " + Path("one.bin") +
+                                             ": File too large. The old file is unchanged.");
     }
 
     EXPECT_EQ(ReadBytes(Path("two.bin")), "precious");
@@ -275,7 +483,7 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
 TEST_F(SafeFileWriterTest, AWriterThatCannotStartLeavesTheBytesWithTheCaller)
 {
     std::string bytes(1000, 'b');
-    EXPECT_THROW(SafeFileWriter(Path("missing/out.bin"), std::move(bytes)), quorvane::WriteError);
+    EXPECT_THROW(SafeFileWriter(Path("missing/out.bin"), std::move(bytes)), CryptoPP::Exception);
     EXPECT_EQ(bytes, std::string(1000, 'b'));
 }
 

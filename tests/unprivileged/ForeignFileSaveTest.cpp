@@ -20,33 +20,76 @@ namespace fs = std::filesystem;
 
 using ForeignFileSaveTest = Unprivileged<::testing::Test>;
 
-TEST_F(ForeignFileSaveTest, AnotherUsersFileKeepsItsOwnerAndIsWrittenInPlace)
+// The files run_unprivileged.sh prepares as root, or nothing.
+const char* ForeignFiles()
 {
-    const char* foreign = std::getenv("QUORVANE_FOREIGN_FILES");
-    if (!foreign)
+    return std::getenv("QUORVANE_FOREIGN_FILES");
+}
+
+std::size_t EntriesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST_F(ForeignFileSaveTest, FilesThatCannotBeReplacedAreWrittenInPlaceAsTheyWere)
+{
+    if (!ForeignFiles())
         GTEST_SKIP() << "needs the files run_unprivileged.sh prepares as root";
 
-    // In the sticky folder the temporary file could not even replace it.
-    for (const char* folder : {"shared", "sticky"})
+    const std::string bytes = "saved by another user";
+    for (const char* name : {
+             "shared/others.bin",  // another user's
+             "sticky/others.bin",  // and where a temporary file could not even replace it
+             "writeonly/file.bin", // another user's that we may write but not read
+             "links/file.bin",     // a link into a folder we may not write
+             "group/file.bin",     // ours, in a group we are not in
+         })
     {
-        SCOPED_TRACE(folder);
-        const fs::path file = fs::path(foreign) / folder / "others.bin";
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(ForeignFiles()) / name;
+        const fs::path real = fs::canonical(file);
         struct stat before
         {
         };
-        ASSERT_EQ(stat(file.c_str(), &before), 0);
-        ASSERT_NE(before.st_uid, geteuid());
+        ASSERT_EQ(stat(real.c_str(), &before), 0);
 
-        ASSERT_NO_THROW(quorvane::SafeFileWriter::Write(file.string(), "saved by another user"));
-        EXPECT_EQ(ReadBytes(file), "saved by another user");
+        ASSERT_NO_THROW(quorvane::SafeFileWriter::Write(file.string(), bytes));
         struct stat after
         {
         };
-        ASSERT_EQ(stat(file.c_str(), &after), 0);
-        EXPECT_EQ(after.st_uid, before.st_uid);
+        ASSERT_EQ(stat(real.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, static_cast<off_t>(bytes.size()));
+        if (access(real.c_str(), R_OK) == 0)
+        {
+            EXPECT_EQ(ReadBytes(real), bytes);
+        }
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(EntriesIn(file.parent_path()), 1u);
+        EXPECT_EQ(EntriesIn(real.parent_path()), 1u);
     }
+    EXPECT_TRUE(fs::is_symlink(fs::path(ForeignFiles()) / "links/file.bin"));
+}
+
+TEST_F(ForeignFileSaveTest, AFileWeMayNotWriteIsRefusedInTheLibrarysWords)
+{
+    if (!ForeignFiles())
+        GTEST_SKIP() << "needs the files run_unprivileged.sh prepares as root";
+
+    const std::string file = (fs::path(ForeignFiles()) / "readonly/file.bin").string();
+    try
+    {
+        quorvane::SafeFileWriter::Write(file, "new");
+        ADD_FAILURE() << "a read-only file was written";
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "FileSink: error opening file for writing: " + file);
+    }
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(EntriesIn(fs::path(file).parent_path()), 1u);
 }
 
 } // namespace
