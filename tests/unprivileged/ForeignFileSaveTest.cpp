@@ -92,4 +92,30 @@ TEST_F(ForeignFileSaveTest, AFileWeMayNotWriteIsRefusedInTheLibrarysWords)
     EXPECT_EQ(EntriesIn(fs::path(file).parent_path()), 1u);
 }
 
+TEST_F(ForeignFileSaveTest, ANewFileWeMayWriteButNotReadIsSavedWhole)
+{
+    // A umask that takes away our own reading: the file, and the temporary one before it, can
+    // be written but not opened again to be flushed.
+    ScratchDir dir;
+    const mode_t mask = umask(0477);
+    std::string error;
+    try
+    {
+        quorvane::SafeFileWriter::Write(dir.Path("new.bin"), "bytes");
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+    }
+    umask(mask);
+    EXPECT_EQ(error, "");
+    struct stat saved
+    {
+    };
+    ASSERT_EQ(stat(dir.Path("new.bin").c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_size, 5);
+    EXPECT_EQ(saved.st_mode & 07777, 0200u);
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
 } // namespace
