@@ -481,13 +481,25 @@ void SafeFileWriter::OpenInPlace()
     // The old content goes beside the file, or where temporary files go when that folder
     // takes none of ours; without either there is no way back, and the write waits for
     // Commit().
-    std::vector<fs::path> folders{m_target.parent_path()};
     std::error_code noTempFolder;
     if (fs::path temp = fs::temp_directory_path(noTempFolder); !noTempFolder)
-        folders.push_back(temp);
-    for (const fs::path& folder : folders)
-        if ((m_backup = TempFile::Create(folder, m_target, ".quorvane-old-")))
-            break;
+        m_spareFolder = temp;
+    m_backup = TempFile::Create(m_target.parent_path(), m_target, ".quorvane-old-");
+    if (!m_backup)
+        MoveBackup();
+}
+
+bool SafeFileWriter::MoveBackup()
+{
+    if (m_spareFolder.empty())
+        return false;
+    auto backup = TempFile::Create(m_spareFolder, m_target, ".quorvane-old-");
+    m_spareFolder.clear();
+    if (!backup)
+        return false;
+    m_backup = std::move(backup);
+    m_saved = 0;
+    return true;
 }
 
 bool SafeFileWriter::ReserveInPlace(int& error)
@@ -515,6 +527,9 @@ bool SafeFileWriter::StepInPlace(std::size_t bytes)
             CopyAt(fd, m_backup->Get(),
                    static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, m_oldSize - m_saved)),
                    m_saved);
+        // A full disk beside the file may leave room where temporary files go.
+        if (copied < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) && MoveBackup())
+            return false;
         if (copied < 0)
             throw WriteError("cannot keep a copy of " + m_target.string() +
                              " while it is rewritten: " + SystemText(errno) + "." + Unchanged());

@@ -86,6 +86,9 @@ private:
     };
 
     void OpenInPlace();
+    // Starts the copy of the old content afresh where temporary files go; false when there is
+    // no such place left to try.
+    bool MoveBackup();
     bool StepInPlace(std::size_t bytes);
     // Takes the room the new bytes need; false when the file system has none.
     bool ReserveInPlace(int& error);
@@ -118,6 +121,7 @@ private:
 
     // In place: the old content, put aside before the first new byte goes in.
     std::unique_ptr<TempFile> m_backup;
+    std::filesystem::path m_spareFolder;
     std::uintmax_t m_oldSize = 0;
     std::uintmax_t m_saved = 0;
     bool m_touched = false;

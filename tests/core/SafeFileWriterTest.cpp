@@ -110,6 +110,11 @@ bool IsUtf8(const std::string& text)
     return true;
 }
 
+std::size_t EntriesIn(const std::string& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
 // Runs `work` in a child process with mounts of its own, none of them seen outside; its exit
 // code, 77 when the system gives no such process.
 int WithOwnMounts(const std::function<int()>& work)
@@ -308,7 +313,7 @@ TEST_F(SafeFileWriterTest, ReplacingKeepsGroupModeAttributesAndAccessLists)
         EXPECT_EQ(Attributes(Path(name)), attributes);
     }
     EXPECT_EQ(m_dir.Entries(), 2u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(Path("inheriting")), {}), 1);
+    EXPECT_EQ(EntriesIn(Path("inheriting")), 1u);
 }
 
 TEST_F(SafeFileWriterTest, AFileMountedOnItsOwnIsWrittenInPlace)
@@ -478,6 +483,38 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
 
     EXPECT_EQ(ReadBytes(Path("two.bin")), "precious");
     EXPECT_EQ(m_dir.Entries(), 2u);
+}
+
+TEST_F(SafeFileWriterTest, InPlaceOnAFullDiskKeepsTheOldBytesWhereTemporaryFilesGo)
+{
+    // A small disk of its own that holds the file and its other link, but not a second copy of
+    // its content; temporary files go to the scratch folder, elsewhere.
+    fs::create_directory(Path("small"));
+    const std::string old(40000, 'o');
+    const std::string bytes(30000, 'n');
+    const int code = WithOwnMounts(
+        [&]
+        {
+            if (mount("small", Path("small").c_str(), "tmpfs", 0, "size=64k") != 0)
+                return 77;
+            m_dir.Write("small/one.bin", old);
+            fs::create_hard_link(Path("small/one.bin"), Path("small/two.bin"));
+            setenv("TMPDIR", m_dir.Path().c_str(), 1);
+            try
+            {
+                SafeFileWriter::Write(Path("small/one.bin"), bytes);
+            }
+            catch (const std::exception& e)
+            {
+                std::fprintf(stderr, "%s\n", e.what());
+                return 1;
+            }
+            const bool whole = ReadBytes(Path("small/two.bin")) == bytes;
+            return whole && EntriesIn(Path("small")) == 2 && m_dir.Entries() == 1 ? 0 : 2;
+        });
+    if (code == 77)
+        GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";
+    EXPECT_EQ(code, 0) << "1: refused, 2: not whole, or files left over";
 }
 
 TEST_F(SafeFileWriterTest, AWriterThatCannotStartLeavesTheBytesWithTheCaller)
