@@ -60,6 +60,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
     EVT_SHOW(MainFrame::OnShow)
     EVT_MOVE(MainFrame::OnMove)
+    EVT_SIZE(MainFrame::OnSize)
+    EVT_IDLE(MainFrame::OnIdle)
+    EVT_DISPLAY_CHANGED(MainFrame::OnDisplayChanged)
+    EVT_DPI_CHANGED(MainFrame::OnDPIChanged)
     EVT_DROP_FILES(MainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
 
@@ -71,7 +75,7 @@ MainFrame::MainFrame()
       m_radioLine76(nullptr), m_staticLine(nullptr), m_textOutput(nullptr), m_buttonCopy(nullptr),
       m_buttonSaveFile(nullptr), m_buttonSizer(nullptr), m_buttonConvert(nullptr),
       m_buttonExit(nullptr), m_sourceType(0), m_conversionType(0), m_lineLengthChoice(0),
-      m_statusBar(nullptr), m_notification(nullptr)
+      m_statusBar(nullptr), m_notification(nullptr), m_screenFit(std::make_unique<ScreenFit>(*this))
 {
     if (!CreateFrame())
         return;
@@ -125,13 +129,13 @@ bool MainFrame::CreateFrame()
 
 void MainFrame::CreateControls()
 {
-    SetSizeHints(wxSize(550, -1), wxDefaultSize);
+    SetSizeHints(wxSize(ScreenFit::kLeastWidth, -1), wxDefaultSize);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     // A panel that can scroll, for work areas too short for the window even with the text
-    // boxes at three lines; elsewhere it never does.
+    // boxes at three lines, or too narrow for it; elsewhere it never does.
     m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxTAB_TRAVERSAL | wxVSCROLL);
+                                   wxTAB_TRAVERSAL | wxVSCROLL | wxHSCROLL);
     static_cast<wxScrolledWindow*>(m_panel)->SetScrollRate(0, 0);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
@@ -262,8 +266,8 @@ void MainFrame::CreateControls()
     SetSizer(frameSizer);
     Layout();
     frameSizer->Fit(this);
-    Centre(wxBOTH);
-    DoFitScreen();
+    // Fitted before it shows too: a compositor places a window by the size it first shows with.
+    m_screenFit->Shown();
 
     // Screen readers find the text boxes by the titles of their groups.
     Accessibility::SetName(m_textSource, sourceBox->GetLabel());
@@ -448,24 +452,45 @@ void MainFrame::OnShow(wxShowEvent& event)
         Raise();
         Refresh(true);
         // The window manager's decorations are known once the window is up.
-        CallAfter(&MainFrame::DoFitScreen);
+        CallAfter([this] { m_screenFit->Shown(); });
     }
     event.Skip();
 }
 
 void MainFrame::OnMove(wxMoveEvent& event)
 {
-    // A window manager places the window once its decorations are on.
+    // A move to another screen, or decorations that came late; never the move itself.
     if (IsShown())
-        DoFitScreen();
+        m_screenFit->Check();
     event.Skip();
 }
 
-void MainFrame::DoFitScreen()
+void MainFrame::OnSize(wxSizeEvent& event)
 {
-    const wxRect area = ScreenFit::WorkArea(*this);
-    if (!ScreenFit::Fits(*this, area))
-        ScreenFit::Apply(*this, area);
+    // Decorations that came late, or a size the window manager imposed.
+    if (IsShown())
+        m_screenFit->Check();
+    event.Skip();
+}
+
+void MainFrame::OnIdle(wxIdleEvent& event)
+{
+    // A window manager's frame arrives without a move or size of the window itself.
+    if (IsShown())
+        m_screenFit->Check();
+    event.Skip();
+}
+
+void MainFrame::OnDisplayChanged(wxDisplayChangedEvent& event)
+{
+    m_screenFit->Check();
+    event.Skip();
+}
+
+void MainFrame::OnDPIChanged(wxDPIChangedEvent& event)
+{
+    m_screenFit->Check();
+    event.Skip();
 }
 
 void MainFrame::OnRadio(wxCommandEvent& event)

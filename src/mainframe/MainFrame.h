@@ -3,6 +3,7 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
 namespace quorvane
@@ -10,13 +11,18 @@ namespace quorvane
 class Converter;
 }
 
+class ScreenFit;
 class wxButton;
 class wxCloseEvent;
+class wxDisplayChangedEvent;
+class wxDPIChangedEvent;
 class wxDropFilesEvent;
 class wxDateTime;
+class wxIdleEvent;
 class wxKeyEvent;
 class wxMoveEvent;
 class wxShowEvent;
+class wxSizeEvent;
 class wxUpdateUIEvent;
 class wxNotificationMessage;
 class wxPanel;
@@ -75,6 +81,9 @@ public:
     wxStatusBar* m_statusBar;
     wxNotificationMessage* m_notification;
 
+    // Keeps the window inside its screen's work area.
+    std::unique_ptr<ScreenFit> m_screenFit;
+
 private:
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
@@ -90,6 +99,10 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
     void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnDisplayChanged(wxDisplayChangedEvent& event);
+    void OnDPIChanged(wxDPIChangedEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
     // While long work runs, refuses every input but a request to quit.
@@ -110,8 +123,6 @@ private:
     void DoSaveFile(const wxString& path);
     // Empties both results and gives their memory back.
     void DoDiscardResult();
-    // Refits the shown window when it does not fit the work area with its decorations.
-    void DoFitScreen();
     // Makes m_lastFolder a folder a file chooser can start in.
     void DoFindChooserFolder();
 

@@ -50,38 +50,33 @@ int BarsHeight(const wxFrame& frame)
     return height;
 }
 
-// The height the frame needs for its content as now laid out, bars included, decorations not.
-// (Its current size will not do: a compositor may already have cut it to the screen.)
-int InnerHeight(const wxFrame& frame)
+// What decorations add to the window's size.
+wxSize DecorationSize(const wxFrame& frame)
 {
-    return frame.GetSizer()->GetMinSize().y + BarsHeight(frame);
-}
-
-// The height decorations add to the window; 0 until they are known.
-int DecorationHeight(const wxFrame& frame)
-{
+    // GTK draws a Wayland title bar inside the window, and measures it only once the window is
+    // shown; a compositor places the window by the size it first shows with, so that size must
+    // count it already.
+    if (IsWayland() && !frame.IsShown())
+        return wxSize(0, kAssumedTitleBar);
+    // The toolkit counts decorations in the window's size, but learns of a window manager's
+    // frame late; the frame itself may briefly look bare while the window manager rebuilds it.
+    // The larger of the two is right.
+    const wxSize outer = frame.GetSize();
+    const wxSize client = frame.GetClientSize();
+    wxSize size(std::max(0, outer.x - client.x),
+                std::max(0, outer.y - client.y - BarsHeight(frame)));
 #ifdef __WXGTK__
-    if (IsWayland())
-    {
-        // GTK draws the title bar inside the window (its shadow is switched off: see
-        // ScreenFit::Prepare), and the toolkit counts it as decorations.
-        if (!frame.IsShown())
-            return kAssumedTitleBar;
-        const wxSize outer = frame.GetSize();
-        const wxSize client = frame.GetClientSize();
-        return std::max(0, outer.y - client.y - BarsHeight(frame));
-    }
-    // X11: the window manager's frame round the window.
     GtkWidget* widget = frame.GetHandle();
-    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!window)
-        return 0;
-    GdkRectangle outer{};
-    gdk_window_get_frame_extents(window, &outer);
-    return std::max(0, outer.height - gdk_window_get_height(window));
-#else
-    return 0;
+    if (GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        window && !IsWayland())
+    {
+        GdkRectangle extents{};
+        gdk_window_get_frame_extents(window, &extents);
+        size.x = std::max(size.x, extents.width - gdk_window_get_width(window));
+        size.y = std::max(size.y, extents.height - gdk_window_get_height(window));
+    }
 #endif
+    return size;
 }
 
 // The least a text box keeps: three lines of its text and its frame.
@@ -96,11 +91,22 @@ void SetBoxHeights(MainFrame& frame, int height)
     frame.m_textOutput->SetMinSize(wxSize(-1, height));
 }
 
+// The content's whole size as now laid out, whatever part of it the panel shows.
+wxSize ContentSize(const MainFrame& frame)
+{
+    const wxSize content = frame.m_panel->GetSizer()->CalcMin();
+    return wxSize(std::max(content.x, ScreenFit::kLeastWidth), content.y);
+}
+
 } // namespace
 
 void ScreenFit::Prepare(wxTopLevelWindow& frame)
 {
 #ifdef __WXGTK__
+    // GTK sizes a window that cannot be resized by what its content asks for, and may shrink
+    // it to that when the window manager's frame arrives; the window is kept at one size by
+    // its size hints instead, which the user cannot change either.
+    gtk_window_set_resizable(GTK_WINDOW(frame.GetHandle()), TRUE);
     if (!IsWayland())
         return;
     // Compositors such as weston place a window by its whole surface, shadow included, and GTK
@@ -118,45 +124,88 @@ void ScreenFit::Prepare(wxTopLevelWindow& frame)
 #endif
 }
 
-void ScreenFit::Apply(MainFrame& frame, const wxRect& area)
+ScreenFit::ScreenFit(MainFrame& frame) : m_frame(frame) {}
+
+void ScreenFit::Shown()
 {
+    Apply(WorkArea(m_frame), true);
+}
+
+void ScreenFit::Check()
+{
+    if (!m_fitted)
+        return;
+    if (*m_fitted != Current())
+        Apply(WorkArea(m_frame), false);
+    // The window cannot be resized by the user: a size it did not get is the toolkit's or the
+    // window manager's doing (decorations that came late), and is put right, a few times at
+    // most.
+    else if (const wxSize now = m_frame.GetClientSize();
+             now != m_client && now != m_refused && m_corrections < kMostCorrections)
+    {
+        ++m_corrections;
+        m_refused = now;
+        Resize();
+    }
+}
+
+void ScreenFit::Resize()
+{
+    // Exactly this size: the least and the most the window manager may give.
+    m_frame.SetMaxSize(wxDefaultSize);
+    m_frame.SetMinClientSize(m_client);
+    m_frame.SetClientSize(m_client);
+    m_frame.SetMaxClientSize(m_client);
+    m_frame.Layout();
+}
+
+ScreenFit::Setting ScreenFit::Current() const
+{
+    return {wxDisplay::GetFromWindow(&m_frame), WorkArea(m_frame), m_frame.GetContentScaleFactor(),
+            DecorationSize(m_frame)};
+}
+
+void ScreenFit::Apply(const wxRect& area, bool centre)
+{
+    MainFrame& frame = m_frame;
     auto* panel = static_cast<wxScrolledWindow*>(frame.m_panel);
+    const wxSize decorations = DecorationSize(frame);
+    const int bars = BarsHeight(frame);
 
-    // Back to the full layout first: the work area may have grown since the last fit.
+    // From the full layout: the work area may have grown since the last fit.
     SetBoxHeights(frame, kTextBoxHeight);
-    panel->SetScrollRate(0, 0);
-    panel->SetMinSize(wxDefaultSize);
-    frame.Layout();
-    frame.GetSizer()->Fit(&frame);
-
-    const int decorations = DecorationHeight(frame);
-    const int natural = InnerHeight(frame) + decorations;
+    const wxSize full = ContentSize(frame);
     const int minBox = std::min(
         kTextBoxHeight, std::max(ThreeLines(*frame.m_textSource), ThreeLines(*frame.m_textOutput)));
     const quorvane::HeightFit fit =
-        quorvane::FitHeight(natural, kTextBoxHeight, minBox, area.height);
-    if (fit.boxHeight != kTextBoxHeight)
-    {
-        SetBoxHeights(frame, fit.boxHeight);
-        frame.Layout();
-        frame.GetSizer()->Fit(&frame);
-    }
-    if (fit.scroll)
-    {
-        // The panel shows what the work area leaves and scrolls the rest.
-        const int over = InnerHeight(frame) + decorations - fit.windowHeight;
-        const wxSize content = panel->GetSize();
-        panel->SetMinSize(wxSize(content.x, content.y - over));
-        panel->SetScrollRate(0, 10);
-        frame.GetSizer()->Fit(&frame);
-        panel->FitInside();
-    }
-    frame.Layout();
+        quorvane::FitHeight(full.y + bars + decorations.y, kTextBoxHeight, minBox, area.height);
+    SetBoxHeights(frame, fit.boxHeight);
+    const wxSize content = ContentSize(frame);
 
-    // Centred in the work area by its outer size: Centre() may not know the decorations yet.
-    const wxSize size(frame.GetSize().x, InnerHeight(frame) + decorations);
-    frame.Move(area.x + std::max(0, (area.width - size.x) / 2),
-               area.y + std::max(0, (area.height - size.y) / 2));
+    // The panel shows what the work area leaves, and scrolls the rest of the content.
+    const int roomWidth = std::max(1, area.width - decorations.x);
+    const int roomHeight = std::max(1, fit.windowHeight - decorations.y - bars);
+    const bool sideways = content.x > roomWidth;
+    const wxSize shown(sideways ? roomWidth : content.x, fit.scroll ? roomHeight : content.y);
+    panel->SetMinSize(shown);
+    panel->SetScrollRate(sideways ? 10 : 0, fit.scroll ? 10 : 0);
+    panel->SetVirtualSize(content);
+    m_client = shown;
+    m_refused = wxDefaultSize;
+    m_corrections = 0;
+    Resize();
+    panel->FitInside();
+
+    // Placed by its outer size: the toolkit may not know the decorations yet.
+    const wxSize outer(shown.x + decorations.x, shown.y + bars + decorations.y);
+    wxPoint place = frame.GetPosition();
+    if (centre)
+        place = wxPoint(area.x + (area.width - outer.x) / 2, area.y + (area.height - outer.y) / 2);
+    place.x = std::max(area.x, std::min(place.x, area.GetRight() + 1 - outer.x));
+    place.y = std::max(area.y, std::min(place.y, area.GetBottom() + 1 - outer.y));
+    if (place != frame.GetPosition())
+        frame.Move(place);
+    m_fitted = Current();
 }
 
 void ScreenFit::KeepTitleWidth(wxStaticBoxSizer& group)
@@ -178,11 +227,4 @@ wxRect ScreenFit::WorkArea(const wxTopLevelWindow& frame)
         area.height -= kAssumedTopBar;
     }
     return area;
-}
-
-bool ScreenFit::Fits(const wxFrame& frame, const wxRect& area)
-{
-    // Sizes only: Wayland does not tell a window where it is.
-    const wxSize size = frame.GetSize();
-    return size.x <= area.width && InnerHeight(frame) + DecorationHeight(frame) <= area.height;
 }

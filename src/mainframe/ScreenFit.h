@@ -2,27 +2,31 @@
 
 #include <wx/gdicmn.h>
 
+#include <optional>
+
 class MainFrame;
 class wxFrame;
 class wxStaticBoxSizer;
 class wxTopLevelWindow;
 
-// Keeps the fixed-size main window inside the screen's work area, decorations included: on a
+// Keeps the fixed-size main window inside its screen's work area, decorations included. On a
 // short work area the two text boxes give up height first, down to three lines each, and only
-// then does the content scroll. With room to spare the layout stays as built.
+// then does the content scroll; on a narrow one the content scrolls sideways. With room to
+// spare the layout stays as built. The window is fitted when it is shown and again when its
+// screen, work area, scale or decorations change, never because it was moved: a window the user
+// moves stays where it was put.
 class ScreenFit
 {
 public:
-    ScreenFit() = delete;
-
     // Each text box's height in the full layout.
     static constexpr int kTextBoxHeight = 100;
+    // The narrowest the window is made where the screen has the room.
+    static constexpr int kLeastWidth = 550;
+
+    explicit ScreenFit(MainFrame& frame);
 
     // Readies a new frame's decorations for fitting; before its first layout.
     static void Prepare(wxTopLevelWindow& frame);
-
-    // Fits the frame to area (screen coordinates) and centres it there.
-    static void Apply(MainFrame& frame, const wxRect& area);
 
     // Keeps a group wide enough for its title in the font it really shows: GTK measures a
     // group box without the width of a bold title.
@@ -31,6 +35,35 @@ public:
     // The part of the frame's display that windows may use.
     static wxRect WorkArea(const wxTopLevelWindow& frame);
 
-    // Whether the frame's outer size, decorations included, fits within area.
-    static bool Fits(const wxFrame& frame, const wxRect& area);
+    // The window was shown: fitted and centred in its work area.
+    void Shown();
+    // The window moved, or its screen changed: fitted again, where it is, if what it was
+    // fitted to has changed.
+    void Check();
+    // Fits the window to area (screen coordinates): centred there, or kept where it is as far
+    // as the area allows.
+    void Apply(const wxRect& area, bool centre);
+
+private:
+    // What a fit depends on.
+    struct Setting
+    {
+        int display;
+        wxRect area;
+        double scale;
+        wxSize decorations;
+        bool operator==(const Setting&) const = default;
+    };
+    Setting Current() const;
+    // Gives the window the client size of the last fit.
+    void Resize();
+
+    static constexpr int kMostCorrections = 5;
+
+    MainFrame& m_frame;
+    std::optional<Setting> m_fitted;
+    wxSize m_client;
+    // The last size the window had instead, already put right.
+    wxSize m_refused;
+    int m_corrections = 0;
 };

@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 namespace
 {
@@ -82,8 +81,9 @@ TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
 {
     EXPECT_FALSE(m_frame->HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(m_frame->HasFlag(wxMAXIMIZE_BOX));
-    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(m_frame->GetHandle())));
-    EXPECT_EQ(m_frame->GetMinSize().x, 550);
+    // One size: the least and the most the window manager may give it.
+    EXPECT_EQ(m_frame->GetMinSize(), m_frame->GetSize());
+    EXPECT_EQ(m_frame->GetMaxSize(), m_frame->GetSize());
     EXPECT_GE(m_frame->GetSize().x, 550);
 
     const wxRect screen = wxDisplay(m_frame).GetGeometry();
@@ -106,6 +106,7 @@ TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
 // scrolls; the window never leaves the area. (The bare display has no decorations.)
 TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
 {
+    WaitForSteadySize(); // the fit that follows showing
     const wxSize full = m_frame->GetSize();
     const int lineHeight = m_frame->m_textSource->GetCharHeight();
     auto* panel = static_cast<wxScrolledWindow*>(m_frame->m_panel);
@@ -116,7 +117,7 @@ TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
     {
         SCOPED_TRACE(shortBy);
         const wxRect area(0, 0, 1280, full.y - shortBy);
-        ScreenFit::Apply(*m_frame, area);
+        m_frame->m_screenFit->Apply(area, true);
         WaitForSteadySize();
         EXPECT_LE(m_frame->GetSize().y, area.height);
         EXPECT_EQ(m_frame->GetSize().x, full.x);
