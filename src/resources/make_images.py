@@ -10,8 +10,11 @@ import sys
 import zlib
 
 NAVY = (12, 20, 58)
-YELLOW = (255, 214, 0)
-RED = (230, 40, 40)
+LIGHT_NAVY = (30, 44, 104)
+YELLOW = (255, 224, 40)
+AMBER = (240, 170, 0)
+RED = (236, 56, 48)
+DARK_RED = (180, 24, 24)
 
 # 3x5 pixel glyphs, rows top to bottom.
 GLYPHS = {
@@ -40,95 +43,145 @@ def write_png(path, pixels):
         out.write(chunk(b"IEND", b""))
 
 
-def canvas(width, height, colour):
-    return [[colour] * width for _ in range(height)]
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-def text(img, word, left, top, scale, colour, gap=1):
-    x = left
-    for letter in word:
-        for row, bits in enumerate(GLYPHS[letter]):
-            for col, bit in enumerate(bits):
-                if bit == "1":
-                    for dy in range(scale):
-                        for dx in range(scale):
-                            img[top + row * scale + dy][x + col * scale + dx] = colour
-        x += (3 + gap) * scale
+def render(width, height, scale, colour_at, samples=4):
+    """An image of width x height design units drawn at `scale` pixels per unit: each pixel is
+    the mean of samples x samples points of colour_at(x, y), in units."""
+    w, h = round(width * scale), round(height * scale)
+    img = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            total = [0.0, 0.0, 0.0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = colour_at((px + (sx + 0.5) / samples) / scale,
+                                  (py + (sy + 0.5) / samples) / scale)
+                    for i in range(3):
+                        total[i] += c[i]
+            row.append(tuple(min(255, round(t / samples ** 2)) for t in total))
+        img.append(row)
+    return img
+
+
+class Word:
+    """A word in the 3x5 glyphs, each lit cell a square whose outer corners are rounded, filled
+    with a colour that runs from `top` to `bottom` over the word's height."""
+
+    def __init__(self, word, left, top, cell, top_colour, bottom_colour, gap=1):
+        self.cells = set()
+        for n, letter in enumerate(word):
+            for row, bits in enumerate(GLYPHS[letter]):
+                for col, bit in enumerate(bits):
+                    if bit == "1":
+                        self.cells.add((n * (3 + gap) + col, row))
+        self.left, self.top, self.cell = left, top, cell
+        self.colours = (top_colour, bottom_colour)
+
+    def colour(self, x, y):
+        """The word's colour at (x, y), or None outside it."""
+        cx, cy = (x - self.left) / self.cell, (y - self.top) / self.cell
+        col, row = int(cx // 1), int(cy // 1)
+        if cx < 0 or cy < 0 or (col, row) not in self.cells:
+            return None
+        fx, fy = cx - col, cy - row
+        radius = 0.35
+        for dx, ex in ((-1, fx), (1, 1 - fx)):
+            for dy, ey in ((-1, fy), (1, 1 - fy)):
+                outer = ((col + dx, row) not in self.cells and (col, row + dy) not in self.cells)
+                if outer and ex < radius and ey < radius:
+                    if (radius - ex) ** 2 + (radius - ey) ** 2 > radius ** 2:
+                        return None
+        return mix(self.colours[0], self.colours[1], cy / 5)
 
 
 def text_width(word, scale, gap=1):
     return (len(word) * (3 + gap) - gap) * scale
 
 
-def program_picture(size):
-    """Yellow "QV" over a red "64" on a dark-navy square."""
-    img = canvas(size, size, NAVY)
-    big = max(1, size * 3 // 32)
-    small = max(1, size * 2 // 32)
-    top_h, bottom_h, space = 5 * big, 5 * small, max(1, size // 16)
-    top = (size - top_h - space - bottom_h) // 2
-    text(img, "QV", (size - text_width("QV", big)) // 2, top, big, YELLOW)
-    text(img, "64", (size - text_width("64", small)) // 2, top + top_h + space, small, RED)
-    return img
+def backdrop(x, y, size):
+    """The navy ground, a little lighter towards the top left."""
+    d = min(1.0, ((x / size) ** 2 + (y / size) ** 2) ** 0.5 / 1.4)
+    return mix(LIGHT_NAVY, NAVY, d)
 
 
-def small_icon():
-    """16 by 16: a yellow Q with a red bar below."""
-    img = canvas(16, 16, NAVY)
-    text(img, "Q", 5, 2, 2, YELLOW)
-    for x in range(3, 13):
-        for y in (13, 14):
-            img[y][x] = RED
-    return img
+def program_picture(scale):
+    """32 units square: yellow "QV" over a red "64" on dark navy."""
+    size = 32
+    big, small, space = 3, 2, 2
+    top = (size - 5 * big - space - 5 * small) // 2
+    words = [
+        Word("QV", (size - text_width("QV", big)) // 2, top, big, YELLOW, AMBER),
+        Word("64", (size - text_width("64", small)) // 2, top + 5 * big + space, small, RED,
+             DARK_RED),
+    ]
+
+    def colour_at(x, y):
+        for word in words:
+            c = word.colour(x, y)
+            if c:
+                return c
+        return backdrop(x, y, size)
+
+    return render(size, size, scale, colour_at)
 
 
-def moon_mark():
-    """60 by 62: a pale crescent moon on dark blue, drawn with 4x4 supersampling."""
-    width, height = 60, 62
+def small_icon(scale):
+    """16 units square: a yellow Q with a red bar below."""
+    q = Word("Q", 5, 2, 2, YELLOW, AMBER)
+
+    def colour_at(x, y):
+        c = q.colour(x, y)
+        if c:
+            return c
+        if 3 <= x < 13 and 13 <= y < 15:
+            return mix(RED, DARK_RED, y - 13 >= 1)
+        return backdrop(x, y, 16)
+
+    return render(16, 16, scale, colour_at)
+
+
+def moon_mark(scale):
+    """60 by 62 units: a pale crescent moon on dark blue."""
     background, moon = (8, 18, 70), (235, 230, 190)
-    img = canvas(width, height, background)
     cx, cy, r = 29.0, 31.0, 24.0
     bx, by, br = 40.0, 24.0, 21.0
-    for y in range(height):
-        for x in range(width):
-            hits = 0
-            for sy in range(4):
-                for sx in range(4):
-                    px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
-                    inside = (px - cx) ** 2 + (py - cy) ** 2 <= r * r
-                    bitten = (px - bx) ** 2 + (py - by) ** 2 <= br * br
-                    hits += inside and not bitten
-            a = hits / 16
-            img[y][x] = tuple(round(b + (m - b) * a) for b, m in zip(background, moon))
-    return img
+
+    def colour_at(x, y):
+        inside = (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+        bitten = (x - bx) ** 2 + (y - by) ** 2 <= br * br
+        return moon if inside and not bitten else background
+
+    return render(60, 62, scale, colour_at)
 
 
-def about_back():
-    """33 by 211: the About box's vertical blue gradient."""
+def about_back(scale):
+    """33 by 211 units: the About box's vertical blue gradient."""
     top, bottom = (51, 72, 135), (0, 15, 56)
-    rows = []
-    for y in range(211):
-        t = y / 210
-        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-        rows.append([colour] * 33)
-    return rows
+    return render(33, 211, scale, lambda x, y: mix(top, bottom, y / 211), samples=1)
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "images")
     os.makedirs(out, exist_ok=True)
-    images = {
-        "programiconbmp": program_picture(32),
-        "program32icon": program_picture(32),
-        "programicon": small_icon(),
-        "moonmark": moon_mark(),
-        "aboutback": about_back(),
+    # Each picture drawn at 1x and at 2x, for screens that double their pixels.
+    pictures = {
+        "programiconbmp": program_picture,
+        "programicon": small_icon,
+        "moonmark": moon_mark,
+        "aboutback": about_back,
     }
-    for name, pixels in images.items():
-        write_png(os.path.join(out, name + ".png"), pixels)
-    # Desktop icons for the hicolor theme.
-    for size in (16, 32, 48, 256):
-        pixels = small_icon() if size == 16 else program_picture(size)
+    for name, draw in pictures.items():
+        write_png(os.path.join(out, name + ".png"), draw(1))
+        write_png(os.path.join(out, name + "@2x.png"), draw(2))
+    write_png(os.path.join(out, "program32icon.png"), program_picture(1))
+    # The window's and the desktop's icons, in the sizes desktops ask for: the small design up
+    # to 32 pixels, the program picture above.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        pixels = small_icon(size / 16) if size <= 32 else program_picture(size / 32)
         write_png(os.path.join(out, "quorvane-%d.png" % size), pixels)
 
 

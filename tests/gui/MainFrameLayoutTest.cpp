@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace
 {
