@@ -23,7 +23,7 @@ done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/bin/quorvane ./usr/share/applications/quorvane.desktop \
          ./usr/share/metainfo/example.marrowick.Quorvane.metainfo.xml \
-         ./usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/quorvane.png; do
+         ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quorvane.png; do
     grep -qx -- "$f" <<<"$contents" || { echo "FAIL: $f not in the package"; fail=1; }
 done
 

@@ -65,7 +65,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString programName, wxString versio
     m_extraNotice = extraNotice;
 
     BuildContent();
-    SetIcon(ResourceImages::Icon("programicon"));
+    SetIcons(ResourceImages::Icons("programicon"));
     SetTitle("About " + programName + "...");
     m_timer = new wxTimer(this, ID_ABOUT_TIMER);
     m_autoClose = false;
@@ -94,7 +94,7 @@ void AboutDialog::BuildContent()
     grid->SetFlexibleDirection(wxBOTH);
     column->Add(grid, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxRIGHT, 10);
 
-    auto* picture = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bitmap("programiconbmp"),
+    auto* picture = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bundle("programiconbmp"),
                                        wxDefaultPosition, wxDefaultSize, 0);
     picture->SetMinSize(wxSize(32, 32));
     grid->Add(picture, 0, wxALIGN_CENTRE | wxALL, 15);
@@ -108,7 +108,7 @@ void AboutDialog::BuildContent()
     versionColumn->Add(m_buildLabel, 0, wxTOP, 4);
     grid->Add(versionColumn, 0, wxALL, 10);
 
-    auto* logo = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bitmap("moonmark"),
+    auto* logo = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bundle("moonmark"),
                                     wxDefaultPosition, wxDefaultSize, 0);
     logo->SetMinSize(wxSize(60, 62));
     grid->Add(logo, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, 20);
@@ -138,7 +138,7 @@ void AboutDialog::BuildContent()
     buttons->Realize();
     column->Add(buttons, 1, wxALIGN_CENTRE_HORIZONTAL | wxALL, 10);
 
-    m_panel->SetBitmap(ResourceImages::Bitmap("aboutback"));
+    m_panel->SetBitmap(ResourceImages::Bundle("aboutback"));
     m_panel->SetStretch(true);
 
     m_panel->SetSizer(column);

@@ -7,17 +7,17 @@ wxIMPLEMENT_CLASS(wxImagePanel, wxPanel);
 
 wxImagePanel::wxImagePanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, _("ImagePanel")),
-      m_bitmap(wxNullBitmap), m_stretch(false)
+      m_stretch(false)
 {
     Bind(wxEVT_PAINT, &wxImagePanel::OnPaint, this);
 }
 
 wxImagePanel::~wxImagePanel()
 {
-    m_bitmap = wxNullBitmap;
+    m_bitmap = wxBitmapBundle();
 }
 
-void wxImagePanel::SetBitmap(const wxBitmap& bitmap)
+void wxImagePanel::SetBitmap(const wxBitmapBundle& bitmap)
 {
     m_bitmap = bitmap;
     Refresh();
@@ -35,14 +35,18 @@ void wxImagePanel::OnPaint(wxPaintEvent&)
     dc.Clear();
     if (!m_bitmap.IsOk())
         return;
+    // The drawing for this screen's scale, shown at the picture's own size in window units.
+    wxBitmap bitmap = m_bitmap.GetBitmapFor(this);
+    const wxSize size = m_bitmap.GetDefaultSize();
+    if (!bitmap.IsOk() || size.x <= 0 || size.y <= 0)
+        return;
+    bitmap.SetScaleFactor(static_cast<double>(bitmap.GetWidth()) / size.x);
     if (m_stretch)
     {
         const wxSize client = GetClientSize();
-        const int w = m_bitmap.GetWidth();
-        const int h = m_bitmap.GetHeight();
-        if (w > 0 && h > 0)
-            dc.SetUserScale(static_cast<double>(client.x) / w, static_cast<double>(client.y) / h);
+        dc.SetUserScale(static_cast<double>(client.x) / size.x,
+                        static_cast<double>(client.y) / size.y);
     }
-    dc.DrawBitmap(m_bitmap, 0, 0, false);
+    dc.DrawBitmap(bitmap, 0, 0, false);
     dc.SetUserScale(1.0, 1.0);
 }

@@ -10,7 +10,7 @@ void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& t
     if (style & wxICON_ERROR)
     {
         wxMessageDialog dialog(nullptr, message, title, style | wxOK | wxCANCEL | wxCANCEL_DEFAULT);
-        dialog.SetIcon(ResourceImages::Icon("programicon"));
+        dialog.SetIcons(ResourceImages::Icons("programicon"));
         // The affirmative button reads Copy and the cancel button OK, so OK is the default.
         dialog.SetOKCancelLabels(wxID_COPY, wxID_OK);
         if (dialog.ShowModal() == wxID_OK && wxTheClipboard->Open())
@@ -22,6 +22,6 @@ void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& t
     }
 
     wxMessageDialog dialog(nullptr, message, title, style | wxOK);
-    dialog.SetIcon(ResourceImages::Icon("programicon"));
+    dialog.SetIcons(ResourceImages::Icons("programicon"));
     dialog.ShowModal();
 }

@@ -80,7 +80,7 @@ MainFrame::MainFrame()
     if (!CreateFrame())
         return;
 
-    SetIcon(ResourceImages::Icon("programicon"));
+    SetIcons(ResourceImages::Icons("programicon"));
     wxLogStatus("");
 
     m_notification = new wxNotificationMessage;

@@ -11,7 +11,11 @@ void ResourceImages::Initialise()
         wxImage::AddHandler(new wxPNGHandler);
 }
 
-wxBitmap ResourceImages::Bitmap(const wxString& name)
+namespace
+{
+
+// The image of that name, or an invalid one.
+wxBitmap Find(const wxString& name)
 {
     for (std::size_t i = 0; i < kEmbeddedImageCount; ++i)
     {
@@ -19,8 +23,53 @@ wxBitmap ResourceImages::Bitmap(const wxString& name)
         if (name.IsSameAs(image.name, false))
             return wxBitmap::NewFromPNGData(image.data, image.size);
     }
-    wxLogError("Can't load image \"%s\" from the program's resources.", name);
     return wxNullBitmap;
+}
+
+// The desktop's icons of the program, each named after its size.
+constexpr const char* kDesktopIconPrefix = "quorvane-";
+
+} // namespace
+
+wxBitmap ResourceImages::Bitmap(const wxString& name)
+{
+    const wxBitmap bitmap = Find(name);
+    if (!bitmap.IsOk())
+        wxLogError("Can't load image \"%s\" from the program's resources.", name);
+    return bitmap;
+}
+
+wxBitmapBundle ResourceImages::Bundle(const wxString& name)
+{
+    const wxBitmap single = Bitmap(name);
+    const wxBitmap twice = Find(name + "@2x");
+    if (!single.IsOk() || !twice.IsOk())
+        return wxBitmapBundle(single);
+    return wxBitmapBundle::FromBitmaps(single, twice);
+}
+
+wxIconBundle ResourceImages::Icons(const wxString& name)
+{
+    wxIconBundle icons;
+    for (std::size_t i = 0; i < kEmbeddedImageCount; ++i)
+    {
+        const wxString embedded = kEmbeddedImages[i].name;
+        if (!embedded.StartsWith(kDesktopIconPrefix))
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(Find(embedded));
+        icons.AddIcon(icon);
+    }
+    // The icon's own drawings last: they stand for their sizes.
+    for (const wxBitmap& bitmap : {Bitmap(name), Find(name + "@2x")})
+    {
+        if (!bitmap.IsOk())
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(bitmap);
+        icons.AddIcon(icon);
+    }
+    return icons;
 }
 
 wxIcon ResourceImages::Icon(const wxString& name)

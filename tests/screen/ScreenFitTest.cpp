@@ -2,6 +2,9 @@
 // a window manager that decorates, places and moves it.
 #include "mainframe/ScreenFit.h"
 
+#include "about/AboutDialog.h"
+#include "app/MainApp.h"
+#include "resources/ResourceImages.h"
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>
@@ -9,14 +12,17 @@
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -148,6 +154,63 @@ TEST_F(ScreenFitTest, FitsTheWorkAreaShowsEveryControlAndStaysWhereItIsMoved)
     EXPECT_EQ(moved.GetPosition(), before.GetPosition() + by);
     EXPECT_FALSE(PumpUntil([&] { return Outer() != moved; }, std::chrono::milliseconds(1500)))
         << "it did not stay where it was moved: " << Text(moved) << " became " << Text(Outer());
+}
+
+TEST_F(ScreenFitTest, PicturesAreSharpWhereTheScreenDoublesItsPixels)
+{
+    const int scale = static_cast<int>(m_frame->GetContentScaleFactor());
+    if (!std::getenv("QUORVANE_WINDOW_MANAGER") || scale < 2)
+        GTEST_SKIP() << "needs a screen at double scale: see run_on_screen.sh";
+    const MainApp& app = MainApp::Get();
+    AboutDialog about(m_frame, app.m_programName, app.m_versionText, app.m_legalText,
+                      app.m_licenceText, "", "");
+    about.Show();
+    // Shown, and placed by the window manager.
+    wxPoint last;
+    int unchanged = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const wxPoint now = about.GetScreenPosition();
+            unchanged = now == last ? unchanged + 1 : 0;
+            last = now;
+            return about.IsShownOnScreen() && unchanged >= 50;
+        }));
+    for (const auto& [name, size] :
+         {std::pair{"programiconbmp", wxSize(32, 32)}, std::pair{"moonmark", wxSize(60, 62)}})
+    {
+        SCOPED_TRACE(name);
+        wxStaticBitmap* picture = nullptr;
+        for (wxWindow* child : about.GetChildren().front()->GetChildren())
+            if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child);
+                bitmap && child->GetSize() == size)
+                picture = bitmap;
+        ASSERT_NE(picture, nullptr);
+        // On the screen, pixel for pixel, the drawing made for double scale: not the
+        // single-scale one scaled up by the toolkit. Where the toolkit rounds the place to,
+        // a pixel or two either way, does not matter.
+        constexpr int kSlack = 3;
+        const wxRect rect = picture->GetScreenRect();
+        const wxImage shown = GrabSettledScreen(
+            wxRect(rect.x * scale - kSlack, rect.y * scale - kSlack,
+                   rect.width * scale + 2 * kSlack, rect.height * scale + 2 * kSlack));
+        const wxImage drawn = ResourceImages::Bitmap(wxString(name) + "@2x").ConvertToImage();
+        ASSERT_EQ(drawn.GetSize(), rect.GetSize() * scale);
+        int fewest = drawn.GetWidth() * drawn.GetHeight();
+        for (int dy = 0; dy <= 2 * kSlack; ++dy)
+            for (int dx = 0; dx <= 2 * kSlack; ++dx)
+            {
+                int different = 0;
+                for (int y = 0; y < drawn.GetHeight(); ++y)
+                    for (int x = 0; x < drawn.GetWidth(); ++x)
+                        different +=
+                            std::abs(shown.GetRed(x + dx, y + dy) - drawn.GetRed(x, y)) > 8 ||
+                            std::abs(shown.GetGreen(x + dx, y + dy) - drawn.GetGreen(x, y)) > 8 ||
+                            std::abs(shown.GetBlue(x + dx, y + dy) - drawn.GetBlue(x, y)) > 8;
+                fewest = std::min(fewest, different);
+            }
+        EXPECT_LT(fewest, drawn.GetWidth() * drawn.GetHeight() / 100);
+    }
 }
 
 } // namespace

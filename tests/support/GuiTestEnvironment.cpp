@@ -100,6 +100,27 @@ wxImage GrabScreen(const wxRect& rect)
     return image;
 }
 
+int MixedBlocks(const wxImage& image)
+{
+    int mixed = 0;
+    for (int y = 0; y + 1 < image.GetHeight(); y += 2)
+        for (int x = 0; x + 1 < image.GetWidth(); x += 2)
+        {
+            const unsigned char* corner = image.GetData() + 3 * (y * image.GetWidth() + x);
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}})
+            {
+                const unsigned char* other =
+                    image.GetData() + 3 * ((y + dy) * image.GetWidth() + x + dx);
+                if (other[0] != corner[0] || other[1] != corner[1] || other[2] != corner[2])
+                {
+                    ++mixed;
+                    break;
+                }
+            }
+        }
+    return mixed;
+}
+
 wxImage GrabSettledScreen(const wxRect& rect)
 {
     // GTK paints on its frame clock: grabs closer than a frame or two apart could agree on

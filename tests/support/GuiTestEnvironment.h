@@ -63,6 +63,10 @@ wxImage GrabScreen(const wxRect& rect);
 // the screen keeps changing.
 wxImage GrabSettledScreen(const wxRect& rect);
 
+// How many of the image's 2x2 blocks hold more than one colour: a picture scaled up from half
+// its size by doubling each pixel has none.
+int MixedBlocks(const wxImage& image);
+
 // While one exists, modal dialogs run for real instead of failing the test.
 class AllowRealModal
 {
