@@ -70,20 +70,21 @@ xdotool key Return
 kill $pid
 kill $xvfb
 
-# The window on desktops people have, 1366x768: a real window manager at the default text size
-# and at 1.25 times, and Wayland (weston, with its top panel).
+# The window on desktops people have: 1366x768 with a real window manager at the default text
+# size and at 1.25 times, and Wayland (weston, with its top panel); a 7-inch 800x480 screen; a
+# 2560x1440 screen at double scale.
 desktop_shot() {
-    local kind=$1 out=$2
-    shift 2
+    local kind=$1 size=$2 out=$3
+    shift 3
     local dir
     dir=$(mktemp -d "$work/desktop.XXXXXX")
-    start_virtual_display 1366x768 "$dir"
+    start_virtual_display "$size" "$dir"
     local server=$VIRTUAL_DISPLAY_PID
     XDG_RUNTIME_DIR=$dir dbus-run-session -- bash -c '
-        kind=$1 program=$2 out=$3 helpers=$4; shift 4
+        kind=$1 program=$2 out=$3 helpers=$4 size=$5; shift 5
         trap "kill \$(jobs -p) 2>/dev/null" EXIT
         . "$helpers"
-        start_desktop "$kind" 1366 768 /dev/null
+        start_desktop "$kind" "${size%x*}" "${size#*x}" /dev/null
         if [ "$kind" = wm ]; then
             env "$@" "$program" &
             timeout 20 xdotool search --sync --onlyvisible --name "^Quorvane$" >/dev/null
@@ -94,13 +95,15 @@ desktop_shot() {
         fi
         sleep 1.5
         import -window root "$out"
-    ' _ "$kind" "$program" "$out" "$root/tests/support/desktop.sh" "$@"
+    ' _ "$kind" "$program" "$out" "$root/tests/support/desktop.sh" "$size" "$@"
     kill $server
 }
 chmod 700 "$work"
-desktop_shot wm "$root/docs/desktop-1366x768.png"
-desktop_shot wm "$root/docs/desktop-1366x768-large-text.png" GDK_DPI_SCALE=1.25
-desktop_shot wayland "$root/docs/wayland-1366x768.png"
+desktop_shot wm 1366x768 "$root/docs/desktop-1366x768.png"
+desktop_shot wm 1366x768 "$root/docs/desktop-1366x768-large-text.png" GDK_DPI_SCALE=1.25
+desktop_shot wayland 1366x768 "$root/docs/wayland-1366x768.png"
+desktop_shot wm 800x480 "$root/docs/desktop-800x480.png"
+desktop_shot wm 2560x1440 "$root/docs/desktop-2560x1440-scale-2.png" GDK_SCALE=2
 echo "wrote docs/main-window.png, docs/decoded-binary.png, docs/splash.png, docs/about-box.png,"
-echo "docs/error-box.png, docs/desktop-1366x768.png, docs/desktop-1366x768-large-text.png and"
-echo "docs/wayland-1366x768.png"
+echo "docs/error-box.png, docs/desktop-1366x768.png, docs/desktop-1366x768-large-text.png,"
+echo "docs/wayland-1366x768.png, docs/desktop-800x480.png and docs/desktop-2560x1440-scale-2.png"
