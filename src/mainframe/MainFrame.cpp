@@ -59,11 +59,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
     EVT_SHOW(MainFrame::OnShow)
-    EVT_MOVE(MainFrame::OnMove)
-    EVT_SIZE(MainFrame::OnSize)
     EVT_IDLE(MainFrame::OnIdle)
-    EVT_DISPLAY_CHANGED(MainFrame::OnDisplayChanged)
-    EVT_DPI_CHANGED(MainFrame::OnDPIChanged)
     EVT_DROP_FILES(MainFrame::OnDropFiles)
 wxEND_EVENT_TABLE()
 
@@ -457,39 +453,13 @@ void MainFrame::OnShow(wxShowEvent& event)
     event.Skip();
 }
 
-void MainFrame::OnMove(wxMoveEvent& event)
-{
-    // A move to another screen, or decorations that came late; never the move itself.
-    if (IsShown())
-        m_screenFit->Check();
-    event.Skip();
-}
-
-void MainFrame::OnSize(wxSizeEvent& event)
-{
-    // Decorations that came late, or a size the window manager imposed.
-    if (IsShown())
-        m_screenFit->Check();
-    event.Skip();
-}
-
 void MainFrame::OnIdle(wxIdleEvent& event)
 {
-    // A window manager's frame arrives without a move or size of the window itself.
+    // After every change the window sees (a move to another screen, a new work area or scale,
+    // decorations that came late) and some it does not: a window manager's frame arrives
+    // without a move or size of the window itself.
     if (IsShown())
         m_screenFit->Check();
-    event.Skip();
-}
-
-void MainFrame::OnDisplayChanged(wxDisplayChangedEvent& event)
-{
-    m_screenFit->Check();
-    event.Skip();
-}
-
-void MainFrame::OnDPIChanged(wxDPIChangedEvent& event)
-{
-    m_screenFit->Check();
     event.Skip();
 }
 

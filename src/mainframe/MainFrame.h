@@ -14,15 +14,11 @@ class Converter;
 class ScreenFit;
 class wxButton;
 class wxCloseEvent;
-class wxDisplayChangedEvent;
-class wxDPIChangedEvent;
 class wxDropFilesEvent;
 class wxDateTime;
 class wxIdleEvent;
 class wxKeyEvent;
-class wxMoveEvent;
 class wxShowEvent;
-class wxSizeEvent;
 class wxUpdateUIEvent;
 class wxNotificationMessage;
 class wxPanel;
@@ -98,11 +94,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
-    void OnMove(wxMoveEvent& event);
-    void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
-    void OnDisplayChanged(wxDisplayChangedEvent& event);
-    void OnDPIChanged(wxDPIChangedEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
     // While long work runs, refuses every input but a request to quit.
