@@ -1,10 +1,10 @@
 #include "core/DisplayText.h"
 
+#include "core/LocaleEncoding.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-
-#include <langinfo.h>
 
 namespace quorvane
 {
@@ -63,12 +63,6 @@ std::size_t Utf8CharLength(const unsigned char* data, std::size_t size, char32_t
         code = (code << 6) | (data[i] & 0x3F);
     }
     return length;
-}
-
-bool LocaleIsUtf8()
-{
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // The character that starts at data[0..size) in the current locale's encoding, and how many

@@ -1,5 +1,7 @@
 #include "core/SteppedConversion.h"
 
+#include "core/NativePath.h"
+
 #include <cryptopp/files.h>
 
 #include <algorithm>
@@ -7,32 +9,25 @@
 namespace quorvane
 {
 
-namespace
-{
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-} // namespace
-
 SteppedConversion::SteppedConversion(const Converter& converter, const std::string& path)
     : m_path(path)
 {
-    // A name that cannot be opened is left to the library, which says so in its own words.
-    if (stat(path.c_str(), &m_before) == 0)
+    // A name that cannot be opened gets the library's own words.
+    if (const std::optional<FileIdentity> identity = IdentifyFile(path))
     {
-        if (!S_ISREG(m_before.st_mode))
+        m_before = *identity;
+        if (!m_before.regular)
             throw ReadError(
                 "Not a regular file (a pipe, device or socket may never end), so it cannot be "
                 "converted");
         // Reserving the exact size avoids the sink's regrowth.
-        m_result.reserve(converter.ResultCapacity(static_cast<std::uintmax_t>(m_before.st_size)));
+        m_result.reserve(converter.ResultCapacity(m_before.size));
     }
-    m_source = std::make_unique<CryptoPP::FileSource>(path.c_str(), false,
-                                                      converter.NewFilter(m_result), true);
+    // Opened by the system's own name for it, so that any name opens.
+    m_file.open(NativePath(path), std::ios::in | std::ios::binary);
+    if (!m_file.is_open())
+        throw CryptoPP::FileStore::OpenErr(path);
+    m_source = std::make_unique<CryptoPP::FileSource>(m_file, false, converter.NewFilter(m_result));
 }
 
 SteppedConversion::~SteppedConversion() = default;
@@ -65,10 +60,8 @@ bool SteppedConversion::Step(std::size_t bytes)
 std::string SteppedConversion::TakeResult()
 {
     m_source.reset();
-    struct stat after
-    {
-    };
-    if (stat(m_path.c_str(), &after) != 0 || !SameFile(m_before, after))
+    m_file.close();
+    if (IdentifyFile(m_path) != m_before)
     {
         Release(m_result);
         throw ReadError("The file changed while it was being read, so no result was kept");

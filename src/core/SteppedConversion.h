@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Converter.h"
+#include "core/FileIdentity.h"
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace CryptoPP
 {
@@ -32,7 +32,7 @@ public:
     bool Step(std::size_t bytes = kStepBytes);
 
     std::uintmax_t BytesRead() const { return m_read; }
-    std::uintmax_t TotalBytes() const { return static_cast<std::uintmax_t>(m_before.st_size); }
+    std::uintmax_t TotalBytes() const { return m_before.size; }
 
     // The result, once Step() has returned true. Throws ReadError when the file's size, time
     // or identity changed while it was read.
@@ -40,10 +40,9 @@ public:
 
 private:
     std::string m_path;
-    struct stat m_before
-    {
-    };
+    FileIdentity m_before;
     std::string m_result;
+    std::ifstream m_file;
     std::unique_ptr<CryptoPP::FileSource> m_source;
     std::uintmax_t m_read = 0;
     bool m_done = false;

@@ -1,0 +1,35 @@
+#include "core/FileIdentity.h"
+#include "core/NativePath.h"
+
+#include <windows.h>
+
+namespace quorvane
+{
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path)
+{
+    // Opened for no access at all, shared every way: looking never disturbs another program.
+    const HANDLE file = CreateFileW(NativePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.regular =
+        type == FILE_TYPE_DISK && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    identity.size = (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.changed = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    return identity;
+}
+
+} // namespace quorvane
