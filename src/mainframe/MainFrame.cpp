@@ -3,6 +3,7 @@
 #include "about/AboutDialog.h"
 #include "app/MainApp.h"
 #include "common/Accessibility.h"
+#include "common/FileSystemName.h"
 #include "common/WindowIds.h"
 #include "common/filecommon.h"
 #include "core/Converter.h"
@@ -325,10 +326,9 @@ bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
         mwFileCommon::FileNotReadableMessage(m_fileName);
         return false;
     }
-    // The name's file-system bytes, whatever the locale; a name that cannot be converted
-    // becomes empty and the library reports that it cannot open it.
-    const wxCharBuffer name = m_fileName.fn_str();
-    quorvane::SteppedConversion conversion(converter, name.data() ? name.data() : "");
+    // A name that cannot be converted becomes empty, and the library reports that it cannot
+    // open it.
+    quorvane::SteppedConversion conversion(converter, FileSystemName(m_fileName).value_or(""));
     LongWork work(this, "Converting " + file.GetFullName());
     while (!conversion.Step())
     {
@@ -591,10 +591,10 @@ void MainFrame::DoSaveFile(const wxString& path)
     std::unique_ptr<quorvane::SafeFileWriter> writer;
     try
     {
-        const wxCharBuffer name = path.fn_str();
-        if (!name.data() || name.length() == 0)
+        const std::optional<std::string> name = FileSystemName(path);
+        if (!name || name->empty())
             throw quorvane::WriteError("the file name cannot be written on this system.");
-        writer = std::make_unique<quorvane::SafeFileWriter>(name.data(), std::move(m_outputData));
+        writer = std::make_unique<quorvane::SafeFileWriter>(*name, std::move(m_outputData));
         LongWork work(this, "Saving " + wxFileName(path).GetFullName());
         while (!writer->Step())
         {

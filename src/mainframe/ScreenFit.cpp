@@ -2,6 +2,7 @@
 
 #include "core/WindowFit.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/WindowFrame.h"
 
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -14,30 +15,8 @@
 
 #include <algorithm>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#ifdef GDK_WINDOWING_WAYLAND
-#include <gdk/gdkwayland.h>
-#endif
-#endif
-
 namespace
 {
-
-// Wayland tells programs nothing of panels; a desktop's top bar takes about this much.
-constexpr int kAssumedTopBar = 32;
-// Nor is GTK's own title bar measured before the window is first shown; a compositor places the
-// window by the size it first shows with, so that size must count it already.
-constexpr int kAssumedTitleBar = 37;
-
-bool IsWayland()
-{
-#if defined(__WXGTK__) && defined(GDK_WINDOWING_WAYLAND)
-    return GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
-#else
-    return false;
-#endif
-}
 
 // The menu bar's and the status bar's heights.
 int BarsHeight(const wxFrame& frame)
@@ -53,30 +32,22 @@ int BarsHeight(const wxFrame& frame)
 // What decorations add to the window's size.
 wxSize DecorationSize(const wxFrame& frame)
 {
-    // GTK draws a Wayland title bar inside the window, and measures it only once the window is
-    // shown; a compositor places the window by the size it first shows with, so that size must
-    // count it already.
-    if (IsWayland() && !frame.IsShown())
-        return wxSize(0, kAssumedTitleBar);
-    // The toolkit counts decorations in the window's size, but learns of a window manager's
+    if (!frame.IsShown())
+    {
+        // Where the desktop measures its frame only once the window shows, it must be counted
+        // already: the window is placed by the size it first shows with.
+        const wxSize assumed = WindowFrame::ExtentsBeforeShown();
+        if (assumed != wxSize())
+            return assumed;
+    }
+    // The toolkit counts decorations in the window's size, but may learn of a window manager's
     // frame late; the frame itself may briefly look bare while the window manager rebuilds it.
     // The larger of the two is right.
     const wxSize outer = frame.GetSize();
     const wxSize client = frame.GetClientSize();
-    wxSize size(std::max(0, outer.x - client.x),
-                std::max(0, outer.y - client.y - BarsHeight(frame)));
-#ifdef __WXGTK__
-    GtkWidget* widget = frame.GetHandle();
-    if (GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-        window && !IsWayland())
-    {
-        GdkRectangle extents{};
-        gdk_window_get_frame_extents(window, &extents);
-        size.x = std::max(size.x, extents.width - gdk_window_get_width(window));
-        size.y = std::max(size.y, extents.height - gdk_window_get_height(window));
-    }
-#endif
-    return size;
+    const wxSize seen = WindowFrame::Extents(frame);
+    return wxSize(std::max({0, outer.x - client.x, seen.x}),
+                  std::max({0, outer.y - client.y - BarsHeight(frame), seen.y}));
 }
 
 // The least a text box keeps: three lines of its text and its frame.
@@ -102,26 +73,7 @@ wxSize ContentSize(const MainFrame& frame)
 
 void ScreenFit::Prepare(wxTopLevelWindow& frame)
 {
-#ifdef __WXGTK__
-    // GTK sizes a window that cannot be resized by what its content asks for, and may shrink
-    // it to that when the window manager's frame arrives; the window is kept at one size by
-    // its size hints instead, which the user cannot change either.
-    gtk_window_set_resizable(GTK_WINDOW(frame.GetHandle()), TRUE);
-    if (!IsWayland())
-        return;
-    // Compositors such as weston place a window by its whole surface, shadow included, and GTK
-    // keeps the surface within the screen; a shadow 50 pixels deep would cost the window that
-    // much of a short screen, so the title bar goes without one.
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, "decoration { box-shadow: none; margin: 0; }", -1,
-                                    nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(frame.GetHandle()),
-                                   GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-#else
-    (void)frame;
-#endif
+    WindowFrame::Prepare(frame);
 }
 
 ScreenFit::ScreenFit(MainFrame& frame) : m_frame(frame) {}
@@ -220,11 +172,5 @@ void ScreenFit::KeepTitleWidth(wxStaticBoxSizer& group)
 wxRect ScreenFit::WorkArea(const wxTopLevelWindow& frame)
 {
     const wxDisplay display(&frame);
-    wxRect area = display.GetClientArea();
-    if (IsWayland() && area == display.GetGeometry())
-    {
-        area.y += kAssumedTopBar;
-        area.height -= kAssumedTopBar;
-    }
-    return area;
+    return WindowFrame::WorkArea(display.GetClientArea(), display.GetGeometry());
 }

@@ -2,7 +2,6 @@
 
 #include <wx/window.h>
 
-#ifdef __WXGTK__
 #include <gtk/gtk.h>
 
 namespace
@@ -45,11 +44,3 @@ void Accessibility::SetStatus(wxWindow* window, const wxString& text)
         atk_object_set_name(accessible, text.utf8_str());
     }
 }
-
-#else
-
-void Accessibility::SetName(wxWindow*, const wxString&) {}
-void Accessibility::SetLabel(wxWindow*, const wxString&) {}
-void Accessibility::SetStatus(wxWindow*, const wxString&) {}
-
-#endif

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+class wxTopLevelWindow;
+
+// What the desktop adds round a top-level window and takes from the screen, where the toolkit
+// does not say.
+class WindowFrame
+{
+public:
+    WindowFrame() = delete;
+
+    // Readies a new window to be held at one size by its size hints; before its first layout.
+    static void Prepare(wxTopLevelWindow& window);
+
+    // The size of the frame the desktop draws round the window, as far as it can be seen now;
+    // nothing until it is known.
+    static wxSize Extents(const wxTopLevelWindow& window);
+
+    // The frame's size to count on before the window is first shown, where the desktop measures
+    // it only then.
+    static wxSize ExtentsBeforeShown();
+
+    // The part of a display that windows may use, from what the toolkit reports.
+    static wxRect WorkArea(const wxRect& clientArea, const wxRect& geometry);
+};

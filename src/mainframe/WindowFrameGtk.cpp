@@ -1,0 +1,78 @@
+#include "mainframe/WindowFrame.h"
+
+#include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+namespace
+{
+
+// Wayland tells programs nothing of panels; a desktop's top bar takes about this much.
+constexpr int kAssumedTopBar = 32;
+// Nor is GTK's own title bar measured before the window is first shown; a compositor places the
+// window by the size it first shows with, so that size must count it already.
+constexpr int kAssumedTitleBar = 37;
+
+bool IsWayland()
+{
+#ifdef GDK_WINDOWING_WAYLAND
+    return GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+void WindowFrame::Prepare(wxTopLevelWindow& window)
+{
+    // GTK sizes a window that cannot be resized by what its content asks for, and may shrink
+    // it to that when the window manager's frame arrives; the window is kept at one size by
+    // its size hints instead, which the user cannot change either.
+    gtk_window_set_resizable(GTK_WINDOW(window.GetHandle()), TRUE);
+    if (!IsWayland())
+        return;
+    // Compositors such as weston place a window by its whole surface, shadow included, and GTK
+    // keeps the surface within the screen; a shadow 50 pixels deep would cost the window that
+    // much of a short screen, so the title bar goes without one.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "decoration { box-shadow: none; margin: 0; }", -1,
+                                    nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window.GetHandle()),
+                                   GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+wxSize WindowFrame::Extents(const wxTopLevelWindow& window)
+{
+    // On Wayland GTK draws the title bar inside the window, and the toolkit counts it itself.
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow || IsWayland())
+        return wxSize();
+    // X11: the window manager's frame round the window.
+    GdkRectangle extents{};
+    gdk_window_get_frame_extents(gdkWindow, &extents);
+    return wxSize(extents.width - gdk_window_get_width(gdkWindow),
+                  extents.height - gdk_window_get_height(gdkWindow));
+}
+
+wxSize WindowFrame::ExtentsBeforeShown()
+{
+    return IsWayland() ? wxSize(0, kAssumedTitleBar) : wxSize();
+}
+
+wxRect WindowFrame::WorkArea(const wxRect& clientArea, const wxRect& geometry)
+{
+    wxRect area = clientArea;
+    if (IsWayland() && area == geometry)
+    {
+        area.y += kAssumedTopBar;
+        area.height -= kAssumedTopBar;
+    }
+    return area;
+}
