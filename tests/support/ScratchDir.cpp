@@ -6,17 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir()
 {
-    // TMPDIR is the test run's own private folder.
-    std::string name = (fs::temp_directory_path() / "quorvane-scratch-XXXXXX").string();
-    if (!mkdtemp(name.data()))
+    // TMPDIR is the test run's own private folder; a new name of our own in it, made only by us.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_dir.empty(); ++attempt)
+    {
+        const fs::path name =
+            fs::temp_directory_path() / ("quorvane-scratch-" + std::to_string(random()));
+        std::error_code taken;
+        if (fs::create_directory(name, taken))
+            m_dir = name.string();
+    }
+    if (m_dir.empty())
         ADD_FAILURE() << "cannot make a scratch folder in " << fs::temp_directory_path();
-    m_dir = name;
 }
 
 ScratchDir::~ScratchDir()
