@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, used as a person would: its splash, then typed text
+# converted while typing (read back through the clipboard), a file saved through the file
+# chooser, and the end by the window's close message, with exit code 0. Needs the test run's
+# display and Wine prefix.
+set -u
+program=$1
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+work=$(mktemp -d)
+trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+text='Quorvane under Wine'
+expected=$(printf '%s' "$text" | base64 -w0)
+
+wine "$program" >"$work/out.log" 2>&1 &
+pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' >/dev/null ||
+    fail "no splash"
+# The splash closes itself after a second; then the main window shows.
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^About Quorvane' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+sleep 1
+window=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
+[ -n "$window" ] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+[ -n "${X:-}" ] || fail "the main window went away"
+
+# Typing converts at once; Copy puts the result on the clipboard.
+xdotool mousemove $((X + 335)) $((Y + 70)) click 1
+sleep 0.3
+xdotool type --delay 20 "$text"
+sleep 1
+xdotool mousemove $((X + 274)) $((Y + 524)) click 1
+sleep 1
+copied=$(timeout 5 xclip -o -selection clipboard)
+[ "$copied" = "$expected" ] || fail "clipboard holds '$copied', not '$expected'"
+
+# Save File: the chooser takes a path typed into its name box.
+xdotool mousemove $((X + 274)) $((Y + 587)) click 1
+timeout 20 xdotool search --sync --onlyvisible --name '^Select Output File Name' >/dev/null ||
+    fail "no file chooser"
+sleep 1
+xdotool type --delay 10 "Z:${work//\//\\}\\saved.b64"
+xdotool key Return
+for _ in $(seq 100); do
+    [ -s "$work/saved.b64" ] && break
+    sleep 0.1
+done
+sleep 0.5
+[ "$(cat "$work/saved.b64")" = "$expected" ] || fail "saved '$(cat "$work/saved.b64")'"
+ls -A "$work" | grep -q quorvane && fail "a temporary file was left behind"
+
+# The close message the close box sends.
+wine taskkill /IM quorvane.exe >/dev/null 2>&1
+for _ in $(seq 100); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "still running after the close message"
+wait $pid
+status=$?
+[ $status -eq 0 ] || fail "exit code $status"
+trap 'rm -rf "$work"' EXIT
+echo "ok"
