@@ -1,4 +1,5 @@
 #include "core/SafeFileWriterImpl.h"
+#include "core/UnbufferedOutput.h"
 
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
@@ -200,32 +201,20 @@ public:
     int Error() const { return m_buffer.error; }
 
 private:
-    struct Buffer : std::streambuf
+    struct Buffer : UnbufferedOutput
     {
         explicit Buffer(int descriptor) : fd(descriptor) {}
-        std::streamsize xsputn(const char* bytes, std::streamsize size) override
+        std::size_t WriteSome(const char* bytes, std::size_t size) override
         {
-            std::streamsize done = 0;
-            while (done < size)
+            for (;;)
             {
-                const ssize_t n = write(fd, bytes + done, static_cast<std::size_t>(size - done));
+                const ssize_t n = write(fd, bytes, size);
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                {
                     error = n < 0 ? errno : EIO;
-                    break;
-                }
-                done += n;
+                return n < 0 ? 0 : static_cast<std::size_t>(n);
             }
-            return done;
-        }
-        int_type overflow(int_type c) override
-        {
-            if (traits_type::eq_int_type(c, traits_type::eof()))
-                return traits_type::not_eof(c);
-            const char byte = traits_type::to_char_type(c);
-            return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
         }
         int fd;
         int error = 0;

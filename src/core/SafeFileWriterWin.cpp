@@ -1,5 +1,6 @@
 #include "core/NativePath.h"
 #include "core/SafeFileWriterImpl.h"
+#include "core/UnbufferedOutput.h"
 
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
@@ -43,35 +44,20 @@ std::string SystemText(DWORD error)
 
 // An unbuffered stream onto a file handle we keep, so that the library's file sink writes our
 // file and the bytes reach the disk through the same handle.
-class HandleBuffer : public std::streambuf
+class HandleBuffer : public UnbufferedOutput
 {
 public:
     explicit HandleBuffer(HANDLE file) : m_file(file) {}
     DWORD Error() const { return m_error; }
 
 protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize size) override
+    std::size_t WriteSome(const char* bytes, std::size_t size) override
     {
-        std::streamsize done = 0;
-        while (done < size)
-        {
-            const DWORD piece = static_cast<DWORD>(std::min<std::streamsize>(size - done, 1 << 30));
-            DWORD written = 0;
-            if (!WriteFile(m_file, bytes + done, piece, &written, nullptr) || written == 0)
-            {
-                m_error = GetLastError();
-                break;
-            }
-            done += written;
-        }
-        return done;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+        if (!WriteFile(m_file, bytes, piece, &written, nullptr) || written == 0)
+            m_error = GetLastError();
+        return written;
     }
 
 private:
