@@ -15,6 +15,7 @@
 #include "mainframe/LongWork.h"
 #include "mainframe/ScreenFit.h"
 #include "mainframe/SyncTextValidator.h"
+#include "mainframe/WindowFrame.h"
 #include "resources/ResourceImages.h"
 
 #include <wx/button.h>
@@ -106,7 +107,7 @@ bool MainFrame::CreateFrame()
                 wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN))
         return false;
 
-    ScreenFit::Prepare(*this);
+    WindowFrame::Prepare(*this);
     m_statusBar = new AccessibleStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
     SetStatusBar(m_statusBar);
 

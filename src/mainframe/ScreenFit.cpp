@@ -71,11 +71,6 @@ wxSize ContentSize(const MainFrame& frame)
 
 } // namespace
 
-void ScreenFit::Prepare(wxTopLevelWindow& frame)
-{
-    WindowFrame::Prepare(frame);
-}
-
 ScreenFit::ScreenFit(MainFrame& frame) : m_frame(frame) {}
 
 void ScreenFit::Shown()

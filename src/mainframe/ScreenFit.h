@@ -25,9 +25,6 @@ public:
 
     explicit ScreenFit(MainFrame& frame);
 
-    // Readies a new frame's decorations for fitting; before its first layout.
-    static void Prepare(wxTopLevelWindow& frame);
-
     // Keeps a group wide enough for its title in the font it really shows: GTK measures a
     // group box without the width of a bold title.
     static void KeepTitleWidth(wxStaticBoxSizer& group);
