@@ -35,9 +35,13 @@ xdotool mousemove $((X + 335)) $((Y + 70)) click 1
 sleep 0.3
 xdotool type --delay 20 "$text"
 sleep 1
-xdotool mousemove $((X + 274)) $((Y + 524)) click 1
-sleep 1
-copied=$(timeout 5 xclip -o -selection clipboard)
+copied=
+for _ in $(seq 20); do
+    xdotool mousemove $((X + 274)) $((Y + 524)) click 1
+    sleep 0.25
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+    [ "$copied" = "$expected" ] && break
+done
 [ "$copied" = "$expected" ] || fail "clipboard holds '$copied', not '$expected'"
 
 # Save File: the chooser takes a path typed into its name box.
