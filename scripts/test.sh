@@ -13,6 +13,8 @@ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUIL
     -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
 cmake --build "$root/build-fuzz" --target quorvane_fuzz_converter -j "$(nproc)"
+# The Windows program and its tests, cross-built; they run under Wine below.
+bash "$root/scripts/build-windows.sh" -DQUORVANE_TESTS=ON
 
 # GTK, dconf and the file chooser write into HOME and the XDG folders: keep them private.
 sandbox=$(mktemp -d /tmp/quorvane-test.XXXXXX)
@@ -27,14 +29,20 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 . "$root/tests/support/desktop.sh"
 cleanup() {
+    WINEPREFIX=$sandbox/wine wineserver -k 2>/dev/null || true
     kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null || true
     rm -rf "$sandbox"
 }
 trap cleanup EXIT
 start_virtual_display 1280x1024 "$sandbox"
 
+# A Wine prefix of the run's own, made once; its server stays up between the Windows tests.
+export WINEPREFIX=$sandbox/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+wineboot -i >/dev/null 2>&1
+wineserver -p
+
 status=0
-for tree in build build-asan build-fuzz; do
+for tree in build build-asan build-fuzz build-win; do
     echo "== tests in $tree"
     (cd "$root/$tree" && ctest --output-on-failure) || status=1
 done

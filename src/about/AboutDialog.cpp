@@ -2,6 +2,7 @@
 
 #include "about/TransparentStaticText.h"
 #include "about/wxImagePanel.h"
+#include "app/Version.h"
 #include "common/WindowIds.h"
 #include "resources/ResourceImages.h"
 
@@ -12,14 +13,6 @@
 
 namespace
 {
-
-#if defined(__WXMSW__)
-const char* const kPlatform = "Windows";
-#elif defined(__linux__)
-const char* const kPlatform = "Linux";
-#else
-const char* const kPlatform = "Unix";
-#endif
 
 const wxString kMakerLine = "by MARROWICK SOFTWARE";
 const wxString kWebAddress = "www.marrowick.example";
@@ -56,7 +49,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString programName, wxString versio
     Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
            "dialog");
 
-    m_buildText = wxString("  Build: ") + kPlatform + "-unicode";
+    m_buildText = wxString("  Build: ") + quorvane::kPlatformName + "-unicode";
     if (!buildSuffix.empty())
         m_buildText += buildSuffix;
     m_versionText = versionText;

@@ -46,6 +46,8 @@ public:
     void CancelAndClose();
 
     bool Cancelled() const { return m_cancelled; }
+    // The progress dialog, once the work has run long enough to show it.
+    wxProgressDialog* Dialog() const { return m_dialog.get(); }
 
 private:
     void DisableInput();

@@ -224,7 +224,7 @@ TEST_F(AboutDialogTest, ShowsTheIdentityInItsColours)
         bool bold;
     } expected[] = {
         {wxString("Quorvane version ") + quorvane::kVersion, {255, 255, 0}, 10, true},
-        {"  Build: Linux-unicode", {200, 200, 0}, 6, false},
+        {wxString("  Build: ") + quorvane::kPlatformName + "-unicode", {200, 200, 0}, 6, false},
         {"by MARROWICK SOFTWARE", {0, 128, 255}, 8, false},
         {"www.marrowick.example", {0, 128, 255}, 8, false},
         {app.m_legalText, {0, 128, 255}, 8, false},
@@ -249,7 +249,8 @@ TEST_F(AboutDialogTest, ShowsTheIdentityInItsColours)
 TEST_F(AboutDialogTest, SuffixAndExtraNoticeAppearOnlyWhenGiven)
 {
     AboutDialog about(m_frame, "Quorvane", "v", "legal", "Free Software", "-debug", "Test build");
-    EXPECT_NE(Find(&about, "  Build: Linux-unicode-debug"), nullptr);
+    EXPECT_NE(Find(&about, wxString("  Build: ") + quorvane::kPlatformName + "-unicode-debug"),
+              nullptr);
     TransparentStaticText* notice = Find(&about, "Test build");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->GetForegroundColour(), wxColour(0, 128, 255));
@@ -277,9 +278,10 @@ TEST_F(AboutDialogTest, SplashHidesItsButtonAndClosesItselfAfterASecond)
     EXPECT_GE(seconds, 0.9);
     EXPECT_LT(seconds, 5.0);
     EXPECT_FALSE(okShown);
-    // Centred on the 1280 by 1024 screen.
-    EXPECT_NEAR(rect.x + rect.width / 2, 640, 2);
-    EXPECT_NEAR(rect.y + rect.height / 2, 512, 2);
+    // Centred on the screen.
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_NEAR(rect.x + rect.width / 2, screen.x / 2, 2);
+    EXPECT_NEAR(rect.y + rect.height / 2, screen.y / 2, 2);
 }
 
 TEST_F(AboutDialogTest, AboutItemOpensTheBoxWithItsButtonAndClearsTheStatus)

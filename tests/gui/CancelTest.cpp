@@ -1,5 +1,7 @@
 #include "mainframe/LongWork.h"
 #include "support/FrameFixture.h"
+#include "support/NamedPipe.h"
+#include "support/ProgressDialog.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -9,10 +11,6 @@
 #include <wx/utils.h>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -30,38 +28,26 @@ protected:
     }
 
     // Once a progress dialog whose text starts with prefix shows, does `action` with it.
-    void WhenDialogShows(const wxString& prefix,
-                         std::function<void(wxGenericProgressDialog*)> action)
+    void WhenDialogShows(const wxString& prefix, std::function<void(wxProgressDialog*)> action)
     {
         m_timer.Bind(wxEVT_TIMER,
                      [this, prefix, action](wxTimerEvent&)
                      {
-                         for (wxWindow* window : wxTopLevelWindows)
-                         {
-                             auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
-                             if (!dialog || !dialog->IsShown() ||
-                                 !dialog->GetMessage().StartsWith(prefix))
-                                 continue;
-                             m_seen.push_back(dialog->GetMessage());
-                             m_timer.Stop();
-                             action(dialog);
+                         LongWork* work = LongWork::Current();
+                         wxProgressDialog* dialog = work ? work->Dialog() : nullptr;
+                         if (!dialog || !ProgressOnScreen(dialog) ||
+                             !dialog->GetMessage().StartsWith(prefix))
                              return;
-                         }
+                         m_seen.push_back(dialog->GetMessage());
+                         m_timer.Stop();
+                         action(dialog);
                      });
         m_timer.Start(10);
     }
 
     void CancelDialogsStartingWith(const wxString& prefix)
     {
-        WhenDialogShows(prefix,
-                        [](wxGenericProgressDialog* dialog)
-                        {
-                            auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
-                            ASSERT_NE(cancel, nullptr);
-                            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-                            click.SetEventObject(cancel);
-                            cancel->ProcessWindowEvent(click);
-                        });
+        WhenDialogShows(prefix, PressProgressCancel);
     }
 
     wxString BigInput()
@@ -131,7 +117,7 @@ TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
     Select(m_frame->m_radioSourceFile);
     wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
     const wxString target = m_dir.Write("target.b64", "the old file");
-    WhenDialogShows("Saving ", [this](wxGenericProgressDialog*) { m_frame->Close(); });
+    WhenDialogShows("Saving ", [this](wxProgressDialog*) { m_frame->Close(); });
     m_log->records.clear();
     wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }),
                   AnswerFileDialog(target));
@@ -146,16 +132,16 @@ TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
 
 TEST_F(CancelTest, ASaveToAPipeNothingReadsCanBeCancelled)
 {
+    if (NamedPipe::Missing())
+        GTEST_SKIP() << NamedPipe::Missing();
     Type(wxString(' ', 1 << 20)); // far more than a pipe holds
     const wxString pipe = m_dir.Path("pipe");
-    ASSERT_EQ(mkfifo(pipe.utf8_str(), 0600), 0);
+    NamedPipe made(pipe);
     // A reader that never reads: the pipe fills and then takes nothing.
-    const int reader = open(pipe.utf8_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    made.OpenIdleReader();
     CancelDialogsStartingWith("Saving ");
     m_log->records.clear();
     wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }), AnswerFileDialog(pipe));
-    close(reader);
 
     EXPECT_EQ(m_seen, std::vector<wxString>{"Saving pipe"});
     EXPECT_EQ(StatusTexts(),

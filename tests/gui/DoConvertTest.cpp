@@ -1,10 +1,10 @@
+#include "core/LocaleEncoding.h"
 #include "support/FrameFixture.h"
+#include "support/NamedPipe.h"
 #include "support/ScopedLocale.h"
 
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -57,16 +57,19 @@ TEST_F(DoConvertTest, StringSourceShowsItsWholeResult)
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(DoConvertTest, DecodedTextShowsInTheUsersLocale)
+TEST_F(DoConvertTest, TextIsConvertedInTheUsersLocale)
 {
-    m_frame->m_textSource->ChangeValue(wxString::FromUTF8("\xc3\xa9"));
+    // é is C3 A9 in UTF-8 and E9 in the 8-bit code pages of Western Europe (Windows-1252).
+    const wxString e = wxString::FromUTF8("\xc3\xa9");
+    const wxString encoded = quorvane::LocaleIsUtf8() ? "w6k=" : "6Q==";
+    m_frame->m_textSource->ChangeValue(e);
     m_frame->DoConvert();
-    EXPECT_EQ(m_frame->m_outputText, "w6k=");
+    EXPECT_EQ(m_frame->m_outputText, encoded);
 
     m_frame->m_conversionType = 2;
-    m_frame->m_textSource->ChangeValue("w6k=");
+    m_frame->m_textSource->ChangeValue(encoded);
     m_frame->DoConvert();
-    EXPECT_EQ(m_frame->m_textOutput->GetValue(), wxString::FromUTF8("\xc3\xa9"));
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), e);
 }
 
 TEST_F(DoConvertTest, NonAsciiFileNamesConvert)
@@ -75,7 +78,7 @@ TEST_F(DoConvertTest, NonAsciiFileNamesConvert)
                                                "es-\xc3\xa9.bin"),
                             "foobar"));
     EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
 }
 
 TEST_F(DoConvertTest, MissingFileIsReportedInTheProgramsWords)
@@ -89,8 +92,10 @@ TEST_F(DoConvertTest, MissingFileIsReportedInTheProgramsWords)
 
 TEST_F(DoConvertTest, PipesAndDevicesAreRefusedWithTheirOwnMessage)
 {
+    if (NamedPipe::Missing())
+        GTEST_SKIP() << NamedPipe::Missing();
     const wxString pipe = m_dir.Path("pipe");
-    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    const NamedPipe made(pipe);
     for (const wxString& special : {pipe, wxString("/dev/zero")})
     {
         m_log->records.clear();
@@ -132,9 +137,10 @@ TEST_F(DoConvertTest, LibraryErrorIsReportedWithTheLibrarysText)
 
 TEST_F(DoConvertTest, TextTheLocaleCannotRepresentIsReportedOnce)
 {
+    // Japanese: more than C's ASCII or any 8-bit code page has.
     const ScopedLocale c("C");
-    const wxString accented = wxString::FromUTF8("caf\xc3\xa9");
-    for (const wxString& text : {accented, accented + "s"})
+    const wxString foreign = wxString::FromUTF8("caf\xe6\x97\xa5");
+    for (const wxString& text : {foreign, foreign + "s"})
     {
         m_frame->m_textSource->ChangeValue(text);
         m_frame->DoConvert();
@@ -145,7 +151,7 @@ TEST_F(DoConvertTest, TextTheLocaleCannotRepresentIsReportedOnce)
     m_frame->m_textSource->ChangeValue("cafe");
     m_frame->DoConvert();
     EXPECT_EQ(m_frame->m_outputText, "Y2FmZQ==");
-    m_frame->m_textSource->ChangeValue(accented);
+    m_frame->m_textSource->ChangeValue(foreign);
     m_frame->DoConvert();
     ASSERT_EQ(Errors().size(), 2u) << "told again after the text was fine in between";
     EXPECT_TRUE(Errors()[1].StartsWith("Error - The source text has characters"));

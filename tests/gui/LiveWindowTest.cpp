@@ -1,5 +1,6 @@
 #include "core/Converter.h"
 #include "core/DisplayText.h"
+#include "core/LocaleEncoding.h"
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>
@@ -182,10 +183,10 @@ TEST_F(LiveWindowTest, RadioChangesConvertTheStringAndEmptyTheFileResult)
 
 TEST_F(LiveWindowTest, CopyConvertsAfreshAndPutsTheOutputOnTheClipboard)
 {
-    Type(wxString::FromUTF8("caf\xc3\xa9"));
+    Type("cafe");
     m_log->records.clear();
     Click(m_frame->m_buttonCopy);
-    EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
+    EXPECT_EQ(ReadClipboard(), "Y2FmZQ==");
     EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
 
     // A fresh conversion that yields nothing leaves the clipboard as it was; still "Done.".
@@ -195,7 +196,7 @@ TEST_F(LiveWindowTest, CopyConvertsAfreshAndPutsTheOutputOnTheClipboard)
     wxRemoveFile(m_dir.Path("in.bin"));
     m_log->records.clear();
     Click(m_frame->m_buttonCopy);
-    EXPECT_EQ(ReadClipboard(), "Y2Fmw6k=");
+    EXPECT_EQ(ReadClipboard(), "Y2FmZQ==");
     EXPECT_EQ(StatusTexts(), (std::vector<wxString>{"", "Converting...", "Done."}));
     EXPECT_EQ(Errors().size(), 1u);
 }
@@ -212,10 +213,13 @@ TEST_F(LiveWindowTest, CopyOfALongFileResultTakesTheShownPreview)
     EXPECT_EQ(ReadClipboard(), m_frame->m_outputData.substr(0, 10000));
 }
 
-// Decoded binary shows in the real box (GTK drops a whole text that is not valid UTF-8) and
-// Copy puts exactly that text on the clipboard.
-TEST_F(LiveWindowTest, DecodedBinaryAlwaysShowsAndCopyTakesTheShownText)
+// In a UTF-8 locale decoded bytes that are no UTF-8 show as "?" each in the real box (GTK
+// drops a whole text that is not valid UTF-8) and Copy puts exactly that text on the clipboard.
+TEST_F(LiveWindowTest, BytesThatAreNoUtf8ShowAsQuestionMarksAndCopyTakesThem)
 {
+    if (!quorvane::LocaleIsUtf8())
+        GTEST_SKIP() << "cases for a UTF-8 locale; an 8-bit code page shows every byte as a "
+                        "character of its own";
     const quorvane::Converter encoder(quorvane::ToBase64, 0);
     Select(m_frame->m_radioFromBase64);
     const struct
@@ -242,8 +246,15 @@ TEST_F(LiveWindowTest, DecodedBinaryAlwaysShowsAndCopyTakesTheShownText)
         Click(m_frame->m_buttonCopy);
         EXPECT_EQ(ReadClipboard(), c.shownUtf8);
     }
+    EXPECT_TRUE(Errors().empty());
+}
 
-    // Random results of the preview's size: the box is never blank.
+// Random results of the preview's size: the box is never blank.
+TEST_F(LiveWindowTest, DecodedBinaryAlwaysShows)
+{
+    const quorvane::Converter encoder(quorvane::ToBase64, 0);
+    Select(m_frame->m_radioFromBase64);
+
     std::mt19937 random(20261216);
     for (int i = 0; i < 20; ++i)
     {
@@ -253,7 +264,8 @@ TEST_F(LiveWindowTest, DecodedBinaryAlwaysShowsAndCopyTakesTheShownText)
         Type(wxString(encoder.ConvertBytes(bytes)));
         ASSERT_EQ(m_frame->m_outputData, bytes);
         EXPECT_FALSE(m_frame->m_outputText.empty());
-        EXPECT_EQ(m_frame->m_textOutput->GetValue(), m_frame->m_outputText) << "result " << i;
+        EXPECT_EQ(m_frame->m_textOutput->GetValue(), AsTextBoxGivesItBack(m_frame->m_outputText))
+            << "result " << i;
     }
     EXPECT_TRUE(Errors().empty());
 }

@@ -93,8 +93,8 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
     EXPECT_TRUE(Errors().empty());
 }
 
-// Non-ASCII names under a UTF-8 locale and under the C locale: the library gets the names'
-// file-system bytes either way.
+// Non-ASCII names under the user's own locale (UTF-8 in the test run on Linux, the ANSI code
+// page on Windows) and under the C locale: the files are found and written either way.
 class FileNameLocaleTest : public FrameFixture, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -118,6 +118,6 @@ TEST_P(FileNameLocaleTest, NonAsciiInputAndOutputNamesConvertAndSave)
     EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FileNameLocaleTest, ::testing::Values("C.UTF-8", "C"));
+INSTANTIATE_TEST_SUITE_P(Locales, FileNameLocaleTest, ::testing::Values("", "C"));
 
 } // namespace

@@ -34,6 +34,8 @@ TEST_F(TypingTest, ABurstOfChangesIsConvertedOnceWithTheFinalText)
 
 TEST_F(TypingTest, TypingInTheMiddleKeepsTheCaretWhereTheUserPutIt)
 {
+    if (NoSimulatedKeys())
+        GTEST_SKIP() << NoSimulatedKeys();
     Type("abcdef");
     m_frame->m_textSource->SetFocus();
     m_frame->m_textSource->SetSelection(3, 3);

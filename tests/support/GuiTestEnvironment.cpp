@@ -15,9 +15,6 @@
 #include <memory>
 #include <thread>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 std::vector<wxString> CollectingLog::Texts(wxLogLevel level) const
 {
     std::vector<wxString> texts;
@@ -62,44 +59,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-std::string ReadClipboard()
-{
-    wxArrayString output;
-    wxArrayString errors;
-    // Synchronous wxExecute keeps the event loop running, so this process can still answer
-    // as the clipboard's owner.
-    if (wxExecute("xclip -o -selection clipboard", output, errors, wxEXEC_SYNC) != 0)
-        return "<no clipboard text>";
-    wxString text;
-    for (size_t i = 0; i < output.size(); ++i)
-        text += (i ? "\n" : "") + output[i];
-    return text.utf8_string();
-}
-
-wxImage GrabScreen(const wxRect& rect)
-{
-    // Straight from the X server: what is on the screen now, not what a toolkit cached.
-    wxImage image(rect.width, rect.height);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return image;
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
-                               rect.height, AllPlanes, ZPixmap);
-    if (pixels)
-    {
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x)
-            {
-                const unsigned long p = XGetPixel(pixels, x, y);
-                image.SetRGB(x, y, (p & pixels->red_mask) >> 16, (p & pixels->green_mask) >> 8,
-                             p & pixels->blue_mask);
-            }
-        XDestroyImage(pixels);
-    }
-    XCloseDisplay(display);
-    return image;
-}
-
 int MixedBlocks(const wxImage& image)
 {
     int mixed = 0;
@@ -123,8 +82,9 @@ int MixedBlocks(const wxImage& image)
 
 wxImage GrabSettledScreen(const wxRect& rect)
 {
-    // GTK paints on its frame clock: grabs closer than a frame or two apart could agree on
-    // what was there before the paint.
+    // GTK paints on its frame clock, and Wine shows a window on the X server some frames after
+    // Windows thinks it is shown: grabs a frame or two apart could agree on what was there
+    // before. Settled is the same picture for a third of a second.
     const auto pumpFrames = []
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
@@ -134,15 +94,20 @@ wxImage GrabSettledScreen(const wxRect& rect)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
+    const auto same = [&rect](const wxImage& a, const wxImage& b)
+    {
+        return a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + rect.width * rect.height * 3, b.GetData());
+    };
     pumpFrames();
     wxImage previous = GrabScreen(rect);
-    for (int grab = 0; grab < 60; ++grab)
+    int unchanged = 0;
+    for (int grab = 0; grab < 100; ++grab)
     {
         pumpFrames();
         wxImage current = GrabScreen(rect);
-        if (current.GetSize() == previous.GetSize() &&
-            std::equal(current.GetData(), current.GetData() + rect.width * rect.height * 3,
-                       previous.GetData()))
+        unchanged = same(current, previous) ? unchanged + 1 : 0;
+        if (unchanged == 6)
             return current;
         previous = std::move(current);
     }

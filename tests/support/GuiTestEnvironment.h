@@ -75,8 +75,15 @@ public:
     ~AllowRealModal();
 };
 
-// Text on the X clipboard as another program sees it.
+// Text on the desktop's clipboard as another program sees it.
 std::string ReadClipboard();
+
+// Why keys made by wxUIActionSimulator cannot reach our windows here, or nullptr where they can.
+const char* NoSimulatedKeys();
+
+// text as a multi-line text box gives it back: GTK's keeps it as it is, Windows' keeps every
+// line end (CR, LF or CR LF) as CR LF and gives it back as LF.
+wxString AsTextBoxGivesItBack(const wxString& text);
 
 // A modal dialog of type T that a test expects inside wxTEST_DIALOG: `answer` looks at it and
 // returns the button that closes it.

@@ -1,0 +1,60 @@
+#include "support/GuiTestEnvironment.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <windows.h>
+
+std::string ReadClipboard()
+{
+    // The system clipboard, as any other program reads it, with Windows' CR LF line ends given
+    // as the program's LF.
+    if (!OpenClipboard(nullptr))
+        return "<clipboard busy>";
+    std::string text = "<no clipboard text>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+    {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data)))
+        {
+            text = AsTextBoxGivesItBack(wide).utf8_string();
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+wxImage GrabScreen(const wxRect& rect)
+{
+    // Wine loses what a window paints before the X server shows it, which Windows never does:
+    // the windows on the screen paint again first.
+    RedrawWindow(nullptr, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    // The screen's own device context: what is shown, not what a window would paint.
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+wxString AsTextBoxGivesItBack(const wxString& text)
+{
+    wxString lines = text;
+    lines.Replace("\r\n", "\n");
+    lines.Replace("\r", "\n");
+    return lines;
+}
+
+const char* NoSimulatedKeys()
+{
+    // Wine's own export: the test runs under Wine, not Windows.
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return "under Wine on Xvfb, keys made with SendInput never reach the window, even the "
+               "foreground one; real X key events do (the program's smoke test types them)";
+    return nullptr;
+}

@@ -1,0 +1,56 @@
+#include "support/GuiTestEnvironment.h"
+
+#include <wx/arrstr.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+std::string ReadClipboard()
+{
+    wxArrayString output;
+    wxArrayString errors;
+    // Synchronous wxExecute keeps the event loop running, so this process can still answer
+    // as the clipboard's owner.
+    if (wxExecute("xclip -o -selection clipboard", output, errors, wxEXEC_SYNC) != 0)
+        return "<no clipboard text>";
+    wxString text;
+    for (size_t i = 0; i < output.size(); ++i)
+        text += (i ? "\n" : "") + output[i];
+    return text.utf8_string();
+}
+
+wxImage GrabScreen(const wxRect& rect)
+{
+    // Straight from the X server: what is on the screen now, not what a toolkit cached.
+    wxImage image(rect.width, rect.height);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
+                               rect.height, AllPlanes, ZPixmap);
+    if (pixels)
+    {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p & pixels->red_mask) >> 16, (p & pixels->green_mask) >> 8,
+                             p & pixels->blue_mask);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+wxString AsTextBoxGivesItBack(const wxString& text)
+{
+    return text;
+}
+
+const char* NoSimulatedKeys()
+{
+    return nullptr;
+}

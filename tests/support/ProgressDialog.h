@@ -1,0 +1,11 @@
+#pragma once
+
+class wxProgressDialog;
+
+// The long work's progress dialog as a user meets it. GTK shows wx's own dialog; Windows shows
+// the system's task dialog, which runs on a thread of its own.
+
+// Whether the dialog is on the screen yet.
+bool ProgressOnScreen(wxProgressDialog* dialog);
+// Presses its Cancel button, as a click does.
+void PressProgressCancel(wxProgressDialog* dialog);

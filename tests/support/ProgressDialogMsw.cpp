@@ -1,0 +1,23 @@
+#include "support/ProgressDialog.h"
+
+#include <wx/progdlg.h>
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <windows.h>
+
+bool ProgressOnScreen(wxProgressDialog* dialog)
+{
+    const auto window = static_cast<HWND>(dialog->GetHandle());
+    return window && IsWindowVisible(window);
+}
+
+void PressProgressCancel(wxProgressDialog* dialog)
+{
+    // The task dialog's own message for a button press; posted, since its thread may be
+    // waiting for ours.
+    const auto window = static_cast<HWND>(dialog->GetHandle());
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, TDM_CLICK_BUTTON, IDCANCEL, 0);
+}
