@@ -1,11 +1,9 @@
 #include "support/ProgressDialog.h"
 
+#include <wx/msw/wrapcctl.h>
 #include <wx/progdlg.h>
 
 #include <gtest/gtest.h>
-
-#include <commctrl.h>
-#include <windows.h>
 
 bool ProgressOnScreen(wxProgressDialog* dialog)
 {
