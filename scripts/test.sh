@@ -38,12 +38,15 @@ start_virtual_display 1280x1024 "$sandbox"
 
 # A Wine prefix of the run's own, made once; its server stays up between the Windows tests.
 export WINEPREFIX=$sandbox/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-wineboot -i >/dev/null 2>&1
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
 
 status=0
 for tree in build build-asan build-fuzz build-win; do
     echo "== tests in $tree"
     (cd "$root/$tree" && ctest --output-on-failure) || status=1
+    # A skipped test says why; so does the run.
+    grep -h -A1 ': Skipped$' "$root/$tree/Testing/Temporary/LastTest.log" 2>/dev/null |
+        grep -v -e '^--$' -e ': Skipped$' | sed 's/^/skipped: /' || true
 done
 exit $status
