@@ -38,6 +38,7 @@ start_virtual_display 1280x1024 "$sandbox"
 
 # A Wine prefix of the run's own, made once; its server stays up between the Windows tests.
 export WINEPREFIX=$sandbox/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+mkdir "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
 
