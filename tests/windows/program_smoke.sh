@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, used as a person would: its splash, then typed text
 # converted while typing (read back through the clipboard), a file saved through the file
-# chooser, and the end by the window's close message, with exit code 0. Needs the test run's
+# chooser, and the end by the window's close command, with exit code 0. Needs the test run's
 # display and Wine prefix.
 set -u
 program=$1
@@ -59,13 +59,16 @@ sleep 0.5
 [ "$(cat "$work/saved.b64")" = "$expected" ] || fail "saved '$(cat "$work/saved.b64")'"
 ls -A "$work" | grep -q quorvane && fail "a temporary file was left behind"
 
-# The close message the close box sends.
-wine taskkill /IM quorvane.exe >/dev/null 2>&1
+# Alt+F4, the close box's keyboard form: Windows turns both into the same SC_CLOSE command.
+# (Wine on a bare X server draws no close box to click.)
+xdotool mousemove $((X + 335)) $((Y + 70)) click 1
+sleep 0.3
+xdotool key alt+F4
 for _ in $(seq 100); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
-kill -0 $pid 2>/dev/null && fail "still running after the close message"
+kill -0 $pid 2>/dev/null && fail "still running after Alt+F4"
 wait $pid
 status=$?
 [ $status -eq 0 ] || fail "exit code $status"
