@@ -10,6 +10,7 @@
 #include "core/DisplayText.h"
 #include "core/SafeFileWriter.h"
 #include "core/SteppedConversion.h"
+#include "mainframe/AboutMenu.h"
 #include "mainframe/AccessibleStatusBar.h"
 #include "mainframe/FileDropTarget.h"
 #include "mainframe/LongWork.h"
@@ -111,13 +112,8 @@ bool MainFrame::CreateFrame()
     m_statusBar = new AccessibleStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
     SetStatusBar(m_statusBar);
 
-    // GTK gives programs no window menu, so the About item lives in a Help menu. It is in
-    // place before the controls so that fitting the frame accounts for it.
-    auto* helpMenu = new wxMenu;
-    helpMenu->Append(ID_ABOUT_SYSMENU, "&About " + programName + "...", wxString());
-    auto* menuBar = new wxMenuBar;
-    menuBar->Append(helpMenu, "&Help");
-    SetMenuBar(menuBar);
+    // Before the controls, so that fitting the frame accounts for a menu bar.
+    AboutMenu::Add(*this, "&About " + programName + "...");
 
     CreateControls();
     // Files dragged anywhere onto the window become the input.

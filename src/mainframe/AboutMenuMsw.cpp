@@ -1,0 +1,15 @@
+#include "common/WindowIds.h"
+#include "mainframe/AboutMenu.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+void AboutMenu::Add(wxFrame& frame, const wxString& label)
+{
+    // The toolkit sends what is chosen here as a menu command, like any menu's.
+    wxMenu* menu = frame.MSWGetSystemMenu();
+    if (!menu)
+        return;
+    menu->AppendSeparator();
+    menu->Append(ID_ABOUT_SYSMENU, label, wxString());
+}
