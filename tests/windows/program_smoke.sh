@@ -30,14 +30,15 @@ window=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
 [ -n "${X:-}" ] || fail "the main window went away"
 
-# Typing converts at once; Copy puts the result on the clipboard.
+# Typing converts at once; Copy puts the result on the clipboard. The buttons are found from
+# the window's bottom edge, which holds whatever menu the title bar has.
 xdotool mousemove $((X + 335)) $((Y + 70)) click 1
 sleep 0.3
 xdotool type --delay 20 "$text"
 sleep 1
 copied=
 for _ in $(seq 20); do
-    xdotool mousemove $((X + 274)) $((Y + 524)) click 1
+    xdotool mousemove $((X + 274)) $((Y + HEIGHT - 153)) click 1
     sleep 0.25
     copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
     [ "$copied" = "$expected" ] && break
@@ -45,7 +46,7 @@ done
 [ "$copied" = "$expected" ] || fail "clipboard holds '$copied', not '$expected'"
 
 # Save File: the chooser takes a path typed into its name box.
-xdotool mousemove $((X + 274)) $((Y + 587)) click 1
+xdotool mousemove $((X + 274)) $((Y + HEIGHT - 90)) click 1
 timeout 20 xdotool search --sync --onlyvisible --name '^Select Output File Name' >/dev/null ||
     fail "no file chooser"
 sleep 1
