@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's images as PNG files (standard library only).
+"""Draws the program's images as PNG files, and for the Windows resource script as BMP and ICO
+files (standard library only).
 
-Run it again after changing a drawing; the PNGs it writes are checked in and compiled into the
+Run it again after changing a drawing; the files it writes are checked in and compiled into the
 program by the build.
 """
 import os
@@ -41,6 +42,38 @@ def write_png(path, pixels):
         out.write(chunk(b"IHDR", header))
         out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         out.write(chunk(b"IEND", b""))
+
+
+def bgr_rows(pixels):
+    """Windows bitmap rows: bottom to top, blue-green-red, each padded to four bytes."""
+    rows = []
+    for row in reversed(pixels):
+        data = bytes(c for px in row for c in reversed(px))
+        rows.append(data + b"\x00" * (-len(data) % 4))
+    return b"".join(rows)
+
+
+def write_bmp(path, pixels):
+    """A 24-bit Windows bitmap, as a BITMAP resource holds it."""
+    height, width = len(pixels), len(pixels[0])
+    data = bgr_rows(pixels)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info))
+    with open(path, "wb") as out:
+        out.write(header + info + data)
+
+
+def write_ico(path, pixels):
+    """An icon file with one 24-bit image and an empty (all opaque) mask."""
+    height, width = len(pixels), len(pixels[0])
+    colours = bgr_rows(pixels)
+    mask = b"\x00" * (((width + 31) // 32) * 4 * height)
+    info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 24, 0, 0, 0, 0, 0, 0)
+    image = info + colours + mask
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 24, len(image), 6 + 16)
+    with open(path, "wb") as out:
+        out.write(directory + entry + image)
 
 
 def mix(a, b, t):
@@ -178,6 +211,14 @@ def main():
         write_png(os.path.join(out, name + ".png"), draw(1))
         write_png(os.path.join(out, name + "@2x.png"), draw(2))
     write_png(os.path.join(out, "program32icon.png"), program_picture(1))
+    # The Windows resources: the bitmaps, the window's small icon, and the program file's icon
+    # (one 32x32 image).
+    windows = os.path.join(out, "windows")
+    os.makedirs(windows, exist_ok=True)
+    for name in ("programiconbmp", "moonmark", "aboutback"):
+        write_bmp(os.path.join(windows, name + ".bmp"), pictures[name](1))
+    write_ico(os.path.join(windows, "programicon.ico"), small_icon(1))
+    write_ico(os.path.join(windows, "program32icon.ico"), program_picture(1))
     # The window's and the desktop's icons, in the sizes desktops ask for: the small design up
     # to 32 pixels, the program picture above.
     for size in (16, 24, 32, 48, 64, 128, 256):

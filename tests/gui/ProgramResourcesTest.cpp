@@ -1,0 +1,78 @@
+#include "app/MainApp.h"
+#include "app/Version.h"
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+// The test program carries the program file's resources, so it is read here as the program is.
+namespace
+{
+
+std::wstring VersionString(const wchar_t* name)
+{
+    wchar_t file[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, file, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(file, &ignored));
+    if (block.empty() || !GetFileVersionInfoW(file, 0, block.size(), block.data()))
+        return L"<no version resource>";
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(block.data(), path.c_str(), &value, &length) || length == 0)
+        return L"<no " + std::wstring(name) + L">";
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST(ProgramResourcesTest, PicturesAndIconsAreThereByTheirNames)
+{
+    for (const wchar_t* name : {L"programiconbmp", L"moonmark", L"aboutback"})
+        EXPECT_NE(FindResourceW(nullptr, name, MAKEINTRESOURCEW(2)), nullptr) << name;
+    for (const wchar_t* name : {L"programicon", L"PROGRAM32ICON"})
+        EXPECT_NE(FindResourceW(nullptr, name, MAKEINTRESOURCEW(14)), nullptr) << name;
+
+    const wxBitmap back("aboutback", wxBITMAP_TYPE_BMP_RESOURCE);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(back.GetSize(), wxSize(33, 211));
+    const wxIcon program("PROGRAM32ICON", wxBITMAP_TYPE_ICO_RESOURCE, 32, 32);
+    ASSERT_TRUE(program.IsOk());
+    EXPECT_EQ(program.GetSize(), wxSize(32, 32));
+}
+
+TEST(ProgramResourcesTest, VersionNamesTheProductItsMakerAndTheProjectVersion)
+{
+    const std::wstring version = wxString(quorvane::kVersion).ToStdWstring() + L".0.0";
+    EXPECT_EQ(VersionString(L"FileVersion"), version);
+    EXPECT_EQ(VersionString(L"ProductVersion"), version);
+    EXPECT_EQ(VersionString(L"ProductName"), L"Quorvane");
+    EXPECT_EQ(VersionString(L"CompanyName"), L"Marrowick Software");
+    EXPECT_EQ(VersionString(L"OriginalFilename"), L"quorvane.exe");
+}
+
+TEST(ProgramResourcesTest, ManifestAsksForTheUsersRightsAndTheVersion6Controls)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const auto* text = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    const std::string manifest(text, SizeofResource(nullptr, found));
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+
+    // The controls in use come from the side-by-side version 6 library, not the system
+    // folder's version 5 (Wine reports the version number wrongly; the path tells).
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH), 0u);
+    std::wstring lower(path);
+    for (wchar_t& c : lower)
+        c = towlower(c);
+    EXPECT_NE(lower.find(L"common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << wxString(path).utf8_string();
+}
+
+} // namespace
