@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "about/AboutDialog.h"
+#include "app/BusyCursorFile.h"
 #include "app/MyAppTraits.h"
 #include "app/Version.h"
 #include "mainframe/MainFrame.h"
@@ -11,16 +12,6 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/uilocale.h>
-
-namespace
-{
-// The system's animated busy cursor; GTK has none, so the stock cursor is used there.
-#ifdef __WXMSW__
-const wxString kBusyCursorFile = "c:\\windows\\cursors\\aero_busy.ani";
-#else
-const wxString kBusyCursorFile;
-#endif
-} // namespace
 
 MainApp::MainApp()
     : m_programName("Quorvane"), m_makerName("Marrowick Software"),
@@ -79,7 +70,7 @@ bool MainApp::OnInit()
     SetTopWindow(frame);
     frame->m_lastFolder = m_documentsFolder;
 
-    m_busyCursor = LoadBusyCursor(kBusyCursorFile);
+    m_busyCursor = LoadBusyCursor(BusyCursorFile());
 
     // Anything logged so far is shown now, not behind the splash.
     wxLog::FlushActive();

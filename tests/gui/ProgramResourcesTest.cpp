@@ -54,6 +54,8 @@ TEST(ProgramResourcesTest, VersionNamesTheProductItsMakerAndTheProjectVersion)
     EXPECT_EQ(VersionString(L"ProductName"), L"Quorvane");
     EXPECT_EQ(VersionString(L"CompanyName"), L"Marrowick Software");
     EXPECT_EQ(VersionString(L"OriginalFilename"), L"quorvane.exe");
+    // What the About box's build line names ("  Build: Windows-unicode").
+    EXPECT_STREQ(quorvane::kPlatformName, "Windows");
 }
 
 TEST(ProgramResourcesTest, ManifestAsksForTheUsersRightsAndTheVersion6Controls)

@@ -1,0 +1,6 @@
+#include "app/BusyCursorFile.h"
+
+wxString BusyCursorFile()
+{
+    return wxString();
+}
