@@ -5,6 +5,7 @@
 # display and Wine prefix.
 set -u
 setup=$1
+. "$(dirname "$0")/wine_window.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 fail() {
     echo "FAIL: $*"
@@ -31,15 +32,10 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | he
 [ -n "$window" ] || fail "the installed program shows no window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 335)) $((Y + 70)) click 1
-sleep 0.3
-xdotool key alt+F4
-for _ in $(seq 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "the installed program is still running after Alt+F4"
-wait $pid || fail "the installed program ended with $?"
+end_with_alt_f4 $pid "$X" "$Y"
+status=$?
+[ $status -eq 124 ] && fail "the installed program is still running after Alt+F4"
+[ $status -eq 0 ] || fail "the installed program ended with $status"
 
 # The uninstaller copies itself away and returns at once: wait for it to finish.
 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1

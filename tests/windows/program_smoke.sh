@@ -5,6 +5,7 @@
 # display and Wine prefix.
 set -u
 program=$1
+. "$(dirname "$0")/wine_window.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 work=$(mktemp -d)
 trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"' EXIT
@@ -60,18 +61,9 @@ sleep 0.5
 [ "$(cat "$work/saved.b64")" = "$expected" ] || fail "saved '$(cat "$work/saved.b64")'"
 ls -A "$work" | grep -q quorvane && fail "a temporary file was left behind"
 
-# Alt+F4, the close box's keyboard form: Windows turns both into the same SC_CLOSE command.
-# (Wine on a bare X server draws no close box to click.)
-xdotool mousemove $((X + 335)) $((Y + 70)) click 1
-sleep 0.3
-xdotool key alt+F4
-for _ in $(seq 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "still running after Alt+F4"
-wait $pid
+end_with_alt_f4 $pid "$X" "$Y"
 status=$?
+[ $status -eq 124 ] && fail "still running after Alt+F4"
 [ $status -eq 0 ] || fail "exit code $status"
 trap 'rm -rf "$work"' EXIT
 echo "ok"
