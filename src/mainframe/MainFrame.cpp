@@ -25,7 +25,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/menu.h>
 #include <wx/notifmsg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
