@@ -68,23 +68,24 @@ std::size_t Utf8CharLength(const unsigned char* data, std::size_t size, char32_t
 // The character that starts at data[0..size) in the current locale's encoding, and how many
 // bytes it takes; 0 when those bytes form no whole valid character.
 std::size_t DecodeCharacter(const char* data, std::size_t size, bool utf8, std::mbstate_t& state,
-                            wchar_t& character)
+                            char32_t& character)
 {
     if (utf8)
+        return Utf8CharLength(reinterpret_cast<const unsigned char*>(data), size, character);
+    return DecodeLocaleCharacter(data, size, state, character);
+}
+
+// Where wchar_t has 16 bits (Windows), characters beyond U+FFFF take a surrogate pair.
+void Append(std::wstring& text, char32_t character)
+{
+    if (sizeof(wchar_t) == 2 && character > 0xFFFF)
     {
-        char32_t code = 0;
-        const std::size_t used =
-            Utf8CharLength(reinterpret_cast<const unsigned char*>(data), size, code);
-        character = static_cast<wchar_t>(code);
-        return used;
+        character -= 0x10000;
+        text.push_back(static_cast<wchar_t>(0xD800 + (character >> 10)));
+        text.push_back(static_cast<wchar_t>(0xDC00 + (character & 0x3FF)));
+        return;
     }
-    const std::size_t used = std::mbrtowc(&character, data, size, &state);
-    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
-    {
-        state = std::mbstate_t{};
-        return 0;
-    }
-    return used;
+    text.push_back(static_cast<wchar_t>(character));
 }
 
 } // namespace
@@ -115,7 +116,7 @@ std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limi
             ++i;
             continue;
         }
-        wchar_t character = 0;
+        char32_t character = 0;
         const std::size_t used = DecodeCharacter(data.data() + i, end - i, utf8, state, character);
         if (used == 0)
         {
@@ -124,7 +125,7 @@ std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limi
             ++i;
             continue;
         }
-        text.push_back(character);
+        Append(text, character);
         i += used;
     }
     return text;
