@@ -83,7 +83,8 @@ TEST_F(DoConvertTest, NonAsciiFileNamesConvert)
 
 TEST_F(DoConvertTest, MissingFileIsReportedInTheProgramsWords)
 {
-    const wxString missing = m_dir.Path("missing.bin");
+    // A name outside the ANSI code page comes back whole, not as question marks.
+    const wxString missing = m_dir.Path(wxString::FromUTF8("\xce\xa9-missing.bin"));
     ConvertFile(missing);
     ExpectEmptyResults();
     ASSERT_EQ(Errors().size(), 1u);

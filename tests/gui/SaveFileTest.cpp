@@ -93,8 +93,9 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
     EXPECT_TRUE(Errors().empty());
 }
 
-// Non-ASCII names under the user's own locale (UTF-8 in the test run on Linux, the ANSI code
-// page on Windows) and under the C locale: the files are found and written either way.
+// Names from several scripts under the user's own locale (UTF-8 in the test run on Linux, the
+// ANSI code page on Windows, which holds none but the first) and under the C locale: the files
+// are found and written either way.
 class FileNameLocaleTest : public FrameFixture, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -102,20 +103,29 @@ protected:
     WxScratchDir m_dir;
 };
 
-TEST_P(FileNameLocaleTest, NonAsciiInputAndOutputNamesConvertAndSave)
+TEST_P(FileNameLocaleTest, NamesFromAnyScriptConvertAndSave)
 {
-    const wxString input = m_dir.Write(wxString::FromUTF8("donn\xc3\xa9"
-                                                          "es-\xc3\xa9.bin"),
-                                       "foobar");
-    const wxString output = m_dir.Path(wxString::FromUTF8("r\xc3\xa9sultat-\xe2\x82\xac.b64"));
+    const char* const names[] = {
+        "donn\xc3\xa9"
+        "es-\xc3\xa9",                                      // données-é
+        "\xce\xa9mega",                                     // Ωmega
+        "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf",             // データ
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", // Привет
+    };
     Select(m_frame->m_radioSourceFile);
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
-    Click(m_frame->m_buttonConvert);
-    EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
-    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(output));
-    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
-
-    EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        const wxString stem = wxString::FromUTF8(name);
+        const wxString input = m_dir.Write(stem + ".bin", "foobar");
+        const wxString output = m_dir.Path(stem + wxString::FromUTF8("-\xe2\x82\xac.b64"));
+        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
+        Click(m_frame->m_buttonConvert);
+        EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+        wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(output));
+        EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
+        EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FileNameLocaleTest, ::testing::Values("", "C"));
