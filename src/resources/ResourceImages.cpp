@@ -1,6 +1,7 @@
 #include "resources/ResourceImages.h"
 
 #include "resources/EmbeddedImages.h"
+#include "resources/NamedResource.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -17,6 +18,8 @@ namespace
 // The image of that name, or an invalid one.
 wxBitmap Find(const wxString& name)
 {
+    if (std::optional<wxBitmap> resource = NamedResourceBitmap(name))
+        return *resource;
     for (std::size_t i = 0; i < kEmbeddedImageCount; ++i)
     {
         const EmbeddedImage& image = kEmbeddedImages[i];
@@ -61,12 +64,14 @@ wxIconBundle ResourceImages::Icons(const wxString& name)
         icons.AddIcon(icon);
     }
     // The icon's own drawings last: they stand for their sizes.
-    for (const wxBitmap& bitmap : {Bitmap(name), Find(name + "@2x")})
+    const wxIcon own = Icon(name);
+    if (own.IsOk())
+        icons.AddIcon(own);
+    const wxBitmap twice = Find(name + "@2x");
+    if (twice.IsOk())
     {
-        if (!bitmap.IsOk())
-            continue;
         wxIcon icon;
-        icon.CopyFromBitmap(bitmap);
+        icon.CopyFromBitmap(twice);
         icons.AddIcon(icon);
     }
     return icons;
@@ -74,6 +79,8 @@ wxIconBundle ResourceImages::Icons(const wxString& name)
 
 wxIcon ResourceImages::Icon(const wxString& name)
 {
+    if (std::optional<wxIcon> resource = NamedResourceIcon(name))
+        return *resource;
     wxIcon icon;
     const wxBitmap bitmap = Bitmap(name);
     if (bitmap.IsOk())

@@ -1,5 +1,7 @@
 #include "app/MainApp.h"
 #include "app/Version.h"
+#include "resources/EmbeddedImages.h"
+#include "resources/ResourceImages.h"
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>
@@ -44,6 +46,29 @@ TEST(ProgramResourcesTest, PicturesAndIconsAreThereByTheirNames)
     const wxIcon program("PROGRAM32ICON", wxBITMAP_TYPE_ICO_RESOURCE, 32, 32);
     ASSERT_TRUE(program.IsOk());
     EXPECT_EQ(program.GetSize(), wxSize(32, 32));
+}
+
+TEST(ProgramResourcesTest, TheProgramLoadsItsPicturesFromTheResources)
+{
+    const struct
+    {
+        const char* name;
+        wxSize size;
+    } pictures[] = {{"programiconbmp", {32, 32}}, {"moonmark", {60, 62}}, {"aboutback", {33, 211}}};
+    for (const auto& picture : pictures)
+    {
+        SCOPED_TRACE(picture.name);
+        // No embedded copy stands in for a resource.
+        for (std::size_t i = 0; i < kEmbeddedImageCount; ++i)
+            EXPECT_STRNE(kEmbeddedImages[i].name, picture.name);
+        const wxBitmap bitmap = ResourceImages::Bitmap(picture.name);
+        ASSERT_TRUE(bitmap.IsOk());
+        EXPECT_EQ(bitmap.GetSize(), picture.size);
+    }
+    // The window's small icon at its own size, not stretched to the large one's.
+    const wxIcon icon = ResourceImages::Icon("programicon");
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetSize(), wxSize(16, 16));
 }
 
 TEST(ProgramResourcesTest, VersionNamesTheProductItsMakerAndTheProjectVersion)

@@ -1,0 +1,11 @@
+#include "resources/NamedResource.h"
+
+std::optional<wxBitmap> NamedResourceBitmap(const wxString&)
+{
+    return std::nullopt;
+}
+
+std::optional<wxIcon> NamedResourceIcon(const wxString&)
+{
+    return std::nullopt;
+}
