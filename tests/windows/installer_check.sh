@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The setup program under Wine, as a user runs it silently: it installs for the current user
 # (program, read-me, uninstaller, Start-menu shortcut, uninstall entry), the installed program
-# starts and ends with 0, and the silent uninstall leaves nothing behind. Needs the test run's
-# display and Wine prefix.
+# converts, saves and ends with 0, and the silent uninstall leaves nothing behind. Needs the
+# test run's display and Wine prefix.
 set -u
 setup=$1
-. "$(dirname "$0")/wine_window.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 fail() {
     echo "FAIL: $*"
@@ -25,17 +24,9 @@ menu=$(unix_path 'C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start
 wine reg query "$key" /v UninstallString </dev/null 2>/dev/null | grep -q uninstall.exe ||
     fail "no uninstall entry"
 
-# The installed program starts; Alt+F4 ends it with 0.
-wine "$folder/quorvane.exe" </dev/null >/dev/null 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
-[ -n "$window" ] || fail "the installed program shows no window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-end_with_alt_f4 $pid "$X" "$Y"
-status=$?
-[ $status -eq 124 ] && fail "the installed program is still running after Alt+F4"
-[ $status -eq 0 ] || fail "the installed program ended with $status"
+# The installed program is used as the built one is: it converts, saves and ends with 0.
+bash "$(dirname "$0")/program_smoke.sh" "$folder/quorvane.exe" ||
+    fail "the installed program failed its smoke test"
 
 # The uninstaller copies itself away and returns at once: wait for it to finish.
 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
