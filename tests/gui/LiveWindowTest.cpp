@@ -218,8 +218,7 @@ TEST_F(LiveWindowTest, CopyOfALongFileResultTakesTheShownPreview)
 TEST_F(LiveWindowTest, BytesThatAreNoUtf8ShowAsQuestionMarksAndCopyTakesThem)
 {
     if (!quorvane::LocaleIsUtf8())
-        GTEST_SKIP() << "cases for a UTF-8 locale; an 8-bit code page shows every byte as a "
-                        "character of its own";
+        GTEST_SKIP() << "cases for a UTF-8 locale; other code pages have cases of their own";
     const quorvane::Converter encoder(quorvane::ToBase64, 0);
     Select(m_frame->m_radioFromBase64);
     const struct
