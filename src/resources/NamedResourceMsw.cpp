@@ -27,8 +27,9 @@ std::optional<wxIcon> NamedResourceIcon(const wxString& name)
     // At its own size: asked for none, the toolkit would stretch it to the large icon's.
     const auto handle =
         static_cast<HICON>(LoadImageW(Program(), name.wc_str(), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+    if (!handle)
+        return std::nullopt;
     wxIcon icon;
-    if (handle)
-        icon.CreateFromHICON(handle);
+    icon.CreateFromHICON(handle); // the icon destroys the handle in the end
     return icon;
 }
