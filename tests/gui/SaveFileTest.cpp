@@ -94,8 +94,8 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
 }
 
 // Names from several scripts under the user's own locale (UTF-8 in the test run on Linux, the
-// ANSI code page on Windows, which holds none but the first) and under the C locale: the files
-// are found and written either way.
+// ANSI code page on Windows, which can spell one of these scripts at most) and under the C
+// locale: the files are found and written either way.
 class FileNameLocaleTest : public FrameFixture, public ::testing::WithParamInterface<const char*>
 {
 protected:
