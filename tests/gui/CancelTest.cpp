@@ -64,7 +64,7 @@ protected:
 TEST_F(CancelTest, CancelDuringAConversionKeepsNoResult)
 {
     Select(m_frame->m_radioSourceFile);
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    ChooseInputFile(BigInput());
     CancelDialogsStartingWith("Converting ");
     m_log->records.clear();
     Click(m_frame->m_buttonConvert);
@@ -81,11 +81,11 @@ TEST_F(CancelTest, CancelDuringAConversionKeepsNoResult)
 TEST_F(CancelTest, CancelDuringASaveLeavesTheOldFileAsItWas)
 {
     Select(m_frame->m_radioSourceFile);
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    ChooseInputFile(BigInput());
     const wxString target = m_dir.Write("target.b64", "the old file");
     CancelDialogsStartingWith("Saving ");
     m_log->records.clear();
-    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(target));
+    SaveAs(target);
 
     EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
     EXPECT_EQ(ReadBytes(target), "the old file");
@@ -100,10 +100,10 @@ TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
 {
     Select(m_frame->m_radioSourceFile);
     const wxString input = BigInput();
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
+    ChooseInputFile(input);
     const wxString target = m_dir.Path("whole.b64");
     m_log->records.clear();
-    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(target));
+    SaveAs(target);
 
     EXPECT_TRUE(ReadBytes(target) == m_frame->m_outputData);
     EXPECT_EQ(m_frame->m_outputData.size(), (32u << 20) / 3 * 4 + 4);
@@ -115,7 +115,7 @@ TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
 TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
 {
     Select(m_frame->m_radioSourceFile);
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(BigInput()));
+    ChooseInputFile(BigInput());
     const wxString target = m_dir.Write("target.b64", "the old file");
     WhenDialogShows("Saving ", [this](wxProgressDialog*) { m_frame->Close(); });
     m_log->records.clear();

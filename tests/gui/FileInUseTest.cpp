@@ -73,11 +73,6 @@ private:
 class FileInUseTest : public FrameFixture
 {
 protected:
-    void Save(const wxString& path)
-    {
-        wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(path));
-    }
-
     WxScratchDir m_dir;
 };
 
@@ -96,13 +91,13 @@ TEST_F(FileInUseTest, AFileHeldByAnotherProgramIsRefusedUntilItIsLetGo)
 
         // Through the window: the same one message, and nothing is written.
         m_log->records.clear();
-        Save(path);
+        SaveAs(path);
         EXPECT_EQ(Errors(), std::vector<wxString>{message});
     }
     EXPECT_EQ(ReadBytes(path), "kept");
 
     m_log->records.clear();
-    Save(path);
+    SaveAs(path);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(ReadBytes(path), "YWJj");
 }

@@ -63,7 +63,7 @@ protected:
         m_other = m_dir.Write("other.bin", "dropped during the work");
         m_target = m_dir.Write("target.b64", "the old file");
         Select(m_frame->m_radioSourceFile);
-        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(m_input));
+        ChooseInputFile(m_input);
         m_log->records.clear();
     }
     void TearDown() override

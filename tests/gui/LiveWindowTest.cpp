@@ -18,10 +18,7 @@ class LiveWindowTest : public FrameFixture
 {
 public:
     // Picks an input file through Browse... and its chooser.
-    void Browse(const wxString& path)
-    {
-        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
-    }
+    void Browse(const wxString& path) { ChooseInputFile(path); }
 
     int Conversions() const
     {
@@ -301,7 +298,7 @@ TEST_F(LiveWindowTest, BrowseFillsTheFileAndEmptiesTheOutputOrChangesNothing)
 
     // Cancelled: everything stays, only the status bar was cleared.
     m_log->records.clear();
-    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(""));
+    ChooseInputFile("");
     EXPECT_EQ(m_frame->m_textFileName->GetValue(), path);
     EXPECT_EQ(m_frame->m_outputData, "YWJj");
     EXPECT_EQ(m_frame->m_textOutput->GetValue(), "YWJj");

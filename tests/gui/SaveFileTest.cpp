@@ -10,14 +10,10 @@ namespace
 class SaveFileTest : public FrameFixture
 {
 protected:
-    void Save(const wxString& path)
-    {
-        wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(path));
-    }
     void UseFile(const wxString& path)
     {
         Select(m_frame->m_radioSourceFile);
-        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
+        ChooseInputFile(path);
     }
 
     WxScratchDir m_dir;
@@ -29,7 +25,7 @@ TEST_F(SaveFileTest, StringSourceSavesWhatTheBoxShowsLineFeedsIncluded)
     Type(wxString('z', 60));
     m_log->records.clear();
     const wxString out = m_dir.Path("out.b64");
-    Save(out);
+    SaveAs(out);
     EXPECT_EQ(ReadBytes(out), m_frame->m_outputData);
     EXPECT_EQ(ReadBytes(out).find('\n'), 64u);
     EXPECT_EQ(StatusTexts(),
@@ -45,11 +41,11 @@ TEST_F(SaveFileTest, FileSourceSavesEveryDecodedByteBeyondTheDisplayLimit)
     // Encode it through the window first, then decode that file back and save it.
     UseFile(m_dir.Write("in.bin", bytes));
     const wxString encoded = m_dir.Path("in.b64");
-    Save(encoded);
+    SaveAs(encoded);
     Select(m_frame->m_radioFromBase64);
     UseFile(encoded);
     const wxString out = m_dir.Path("out.bin");
-    Save(out);
+    SaveAs(out);
     EXPECT_TRUE(ReadBytes(out) == bytes);
     EXPECT_LE(m_frame->m_textOutput->GetValue().size(), 10000u);
     EXPECT_TRUE(Errors().empty());
@@ -59,7 +55,7 @@ TEST_F(SaveFileTest, CancelledChooserWritesNothingAndConvertsNothing)
 {
     Type("abc");
     m_log->records.clear();
-    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(""));
+    SaveAs("");
     EXPECT_EQ(StatusTexts(), std::vector<wxString>{""});
 }
 
@@ -70,7 +66,7 @@ TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
     wxRemoveFile(input);
     const wxString existing = m_dir.Write("existing.b64", "keep me");
     m_log->records.clear();
-    Save(existing);
+    SaveAs(existing);
     EXPECT_EQ(ReadBytes(existing), "keep me");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Error - File not found:\n" + input);
@@ -79,7 +75,7 @@ TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
     EXPECT_FALSE(wxIsBusy());
 
     const wxString fresh = m_dir.Path("fresh.b64");
-    Save(fresh);
+    SaveAs(fresh);
     EXPECT_FALSE(wxFileExists(fresh)) << "no empty file that looks like a result";
 }
 
@@ -87,7 +83,7 @@ TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
 {
     UseFile(m_dir.Write("empty.bin", ""));
     const wxString out = m_dir.Write("out.b64", "old");
-    Save(out);
+    SaveAs(out);
     EXPECT_TRUE(wxFileExists(out));
     EXPECT_EQ(ReadBytes(out), "");
     EXPECT_TRUE(Errors().empty());
@@ -119,10 +115,10 @@ TEST_P(FileNameLocaleTest, NamesFromAnyScriptConvertAndSave)
         const wxString stem = wxString::FromUTF8(name);
         const wxString input = m_dir.Write(stem + ".bin", "foobar");
         const wxString output = m_dir.Path(stem + wxString::FromUTF8("-\xe2\x82\xac.b64"));
-        wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(input));
+        ChooseInputFile(input);
         Click(m_frame->m_buttonConvert);
         EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
-        wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(output));
+        SaveAs(output);
         EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0].utf8_string());
         EXPECT_EQ(ReadBytes(output), "Zm9vYmFy");
     }

@@ -97,6 +97,16 @@ void FrameFixture::Click(wxButton* button)
     Idle();
 }
 
+void FrameFixture::ChooseInputFile(const wxString& path)
+{
+    wxTEST_DIALOG(Click(m_frame->m_buttonBrowse), AnswerFileDialog(path));
+}
+
+void FrameFixture::SaveAs(const wxString& path)
+{
+    wxTEST_DIALOG(Click(m_frame->m_buttonSaveFile), AnswerFileDialog(path));
+}
+
 void FrameFixture::Type(const wxString& text)
 {
     ASSERT_TRUE(m_frame->m_textSource->IsEnabled());

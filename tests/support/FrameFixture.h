@@ -34,6 +34,9 @@ public:
     // Sets the source box's text as typing would change it (one text-changed event).
     void Type(const wxString& text);
     void PressEscape();
+    // Browse... and Save File, with the file chooser answered with path ("" cancels it).
+    void ChooseInputFile(const wxString& path);
+    void SaveAs(const wxString& path);
     // Idle processing: pending events and the update-UI rules.
     void Idle();
     // Replaces the window with a fresh one.
