@@ -15,12 +15,15 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path)
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(file, &info) != 0;
     const DWORD type = GetFileType(file);
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
     CloseHandle(file);
+    FileIdentity identity;
+    // A device (NUL, CON...) has no file information, but it is known for what it is.
+    if (type != FILE_TYPE_DISK)
+        return identity;
     if (!known)
         return std::nullopt;
-    FileIdentity identity;
     identity.regular =
         type == FILE_TYPE_DISK && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     identity.size = (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

@@ -1,59 +1,55 @@
 #include "core/SafeFileWriter.h"
 
-#include "core/SafeFileWriterImpl.h"
-
-#include <filesystem>
-#include <system_error>
+#include "core/SaveWay.h"
 
 namespace quorvane
 {
 
-namespace fs = std::filesystem;
-
 SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
-    : m_impl(Impl::Create(path, std::move(data)))
+    : m_data(std::move(data))
 {
+    try
+    {
+        m_way = ChooseSaveWay(path, m_data);
+    }
+    catch (...)
+    {
+        data = std::move(m_data);
+        throw;
+    }
 }
 
 SafeFileWriter::~SafeFileWriter() = default;
 
 bool SafeFileWriter::Step(std::size_t bytes)
 {
-    return m_impl->Step(bytes);
+    return m_way->Step(bytes);
 }
 
 std::uintmax_t SafeFileWriter::Done() const
 {
-    return m_impl->Done();
+    return m_way->Done();
 }
 
 std::uintmax_t SafeFileWriter::Total() const
 {
-    return m_impl->Total();
+    return m_way->Total();
 }
 
 void SafeFileWriter::Commit()
 {
-    m_impl->Commit();
+    m_way->Commit();
+}
+
+void SafeFileWriter::Cancel()
+{
+    m_way->Cancel();
 }
 
 std::string SafeFileWriter::TakeData()
 {
-    return m_impl->TakeData();
-}
-
-std::string SafeFileWriter::ResolveLinks(const std::string& path)
-{
-    fs::path current(path);
-    std::error_code error;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, error)); ++hops)
-    {
-        const fs::path target = fs::read_symlink(current, error);
-        if (error)
-            break;
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    return current.string();
+    m_way.reset(); // it reads the bytes until it goes
+    return std::move(m_data);
 }
 
 void SafeFileWriter::Write(const std::string& path, std::string data)

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace quorvane
 {
+
+class SaveWay;
 
 // A failure of our own while saving, with a text for the user.
 class WriteError : public std::runtime_error
@@ -17,15 +18,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes every byte of a result to a file without ever leaving a half-written one: the bytes go
-// to a temporary file in the target's folder, which replaces the target only once all of them
-// are on disk. A target that is a symbolic link has the file it points to replaced, and an
-// existing target keeps its group, permissions, extended attributes and access lists. A file
-// whose identity matters, or that cannot be replaced (other hard links, another owner, a group
-// we cannot give, a mount of its own, a folder that takes no file of ours), is written in place,
-// after room for the new bytes has been taken and a copy of its old content put aside to
-// restore it from. A device is written into directly, and a pipe only while something reads it,
-// never waiting on it for longer than a step.
+// Writes every byte of a result to a file without ever leaving a half-written one. The target
+// is opened as a plain write would open it, so the system's rules on links and shared folders
+// apply. Then one way is chosen for it:
+// - a file that a new one can stand in for exactly (ours, one link, its group and attributes
+//   ours to give) is replaced: the bytes go to a new file in its folder, which is renamed over
+//   it once they are all on disk;
+// - any other file is rewritten in place, and only after a whole copy of its old content is
+//   kept beside it (or in the user's state folder), to put back after a failure or Cancel;
+// - a pipe or a device is written as a stream, a step at a time.
 //
 // All of the work is done in steps, so that a program can stay responsive and stop between
 // them.
@@ -37,9 +38,10 @@ public:
     // path holds the file-system bytes of the name (UTF-8 on Windows). The writer takes the
     // bytes and holds them until TakeData(), so nothing else can free or change them under it;
     // if the constructor throws, data is left with the caller. Nothing is written until Step()
-    // or Commit(); a writer destroyed before Commit() leaves the target as it was and no file
-    // of its own behind.
+    // or Commit().
     SafeFileWriter(const std::string& path, std::string&& data);
+    // Without Commit() or Cancel(), as Cancel() but silent: a copy of old content that could not
+    // be put back stays where it is.
     ~SafeFileWriter();
 
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -56,6 +58,9 @@ public:
     // cannot be opened for writing (or a device refuses bytes), WriteError for the rest; the
     // target is as it was after either, unless the message says otherwise.
     void Commit();
+    // Gives the work up and leaves the target as it was. Throws WriteError when its old content
+    // could not be put back; the message names the file that holds it.
+    void Cancel();
 
     // The bytes back, once the writer has finished with them or is given up.
     std::string TakeData();
@@ -63,14 +68,9 @@ public:
     // All of it in one go.
     static void Write(const std::string& path, std::string data);
 
-    // The file a path finally names, following symbolic links (even dangling ones).
-    static std::string ResolveLinks(const std::string& path);
-
-    // Each platform's own.
-    class Impl;
-
 private:
-    std::unique_ptr<Impl> m_impl;
+    std::string m_data;
+    std::unique_ptr<SaveWay> m_way;
 };
 
 } // namespace quorvane

@@ -594,14 +594,16 @@ void MainFrame::DoSaveFile(const wxString& path)
         LongWork work(this, "Saving " + wxFileName(path).GetFullName());
         while (!writer->Step())
         {
-            // Cancelled: the writer goes without a trace and the old file stays as it was.
             if (!work.Continue(writer->Done(), writer->Total()))
             {
                 m_cancelled = true;
                 break;
             }
         }
-        if (!m_cancelled)
+        // Cancelled: the old file is put back as it was, or the error says where it is kept.
+        if (m_cancelled)
+            writer->Cancel();
+        else
             writer->Commit();
     }
     catch (const std::exception& e)

@@ -213,8 +213,9 @@ TEST_F(SafeFileWriterTest, WhatCannotBeOpenedGetsTheLibrarysWords)
     // As a plain write would fail: the folder is missing.
     EXPECT_EQ(SaveError(Path("missing/out.bin"), "x"),
               "FileSink: error opening file for writing: " + Path("missing/out.bin"));
-    // /dev/full stays a device: the bytes go into it, and its error is the library's.
-    EXPECT_EQ(SaveError("/dev/full", "x"), "FileSink: error writing file");
+    // /dev/full stays a device: the bytes go into it, and its error is the library's, and why.
+    EXPECT_EQ(SaveError("/dev/full", "x"),
+              "FileSink: error writing file: /dev/full: No space left on device.");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -319,7 +320,8 @@ TEST_F(SafeFileWriterTest, ReplacingKeepsGroupModeAttributesAndAccessLists)
 TEST_F(SafeFileWriterTest, AFileMountedOnItsOwnIsWrittenInPlace)
 {
     // As in containers: a file bound over another, which nothing can be renamed over. Seen
-    // before writing, or only when the rename is refused.
+    // before writing; bound only once the save has chosen to replace it, the rename is refused
+    // and the file stays as it was.
     for (const bool mountedFirst : {true, false})
     {
         SCOPED_TRACE(mountedFirst);
@@ -351,8 +353,8 @@ TEST_F(SafeFileWriterTest, AFileMountedOnItsOwnIsWrittenInPlace)
             });
         if (code == 77)
             GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";
-        EXPECT_EQ(code, 0);
-        EXPECT_TRUE(ReadBytes(Path("mounted.bin")) == std::string(10000, 'n'));
+        EXPECT_EQ(code, mountedFirst ? 0 : 1);
+        EXPECT_EQ(ReadBytes(Path("mounted.bin")) == std::string(10000, 'n'), mountedFirst);
         EXPECT_EQ(ReadBytes(Path("target.bin")), "covered");
         EXPECT_EQ(m_dir.Entries(), 2u);
     }
@@ -373,7 +375,11 @@ TEST_F(SafeFileWriterTest, OurNamesBesideALongNameEndBetweenCharacters)
             fs::create_hard_link(Path(name), Path("link"));
         SafeFileWriter writer(Path(name), std::string(10000, 'n'));
         EXPECT_FALSE(writer.Step(4096));
-        EXPECT_EQ(m_dir.Entries(), inPlace ? 3u : 2u) << "no file of ours beside it";
+        // Replacing, the new file has a name only where the file system gives no unnamed ones.
+        if (inPlace)
+        {
+            EXPECT_EQ(m_dir.Entries(), 3u) << "no copy of the old content beside it";
+        }
         for (const auto& entry : fs::directory_iterator(m_dir.Path()))
             EXPECT_TRUE(IsUtf8(entry.path().filename().string())) << entry.path();
         writer.Commit();
@@ -485,10 +491,10 @@ TEST_F(SafeFileWriterTest, InPlaceWithoutRoomForTheNewBytesKeepsTheOldOnes)
     EXPECT_EQ(m_dir.Entries(), 2u);
 }
 
-TEST_F(SafeFileWriterTest, InPlaceOnAFullDiskKeepsTheOldBytesWhereTemporaryFilesGo)
+TEST_F(SafeFileWriterTest, InPlaceOnAFullDiskKeepsTheOldBytesInTheStateFolder)
 {
     // A small disk of its own that holds the file and its other link, but not a second copy of
-    // its content; temporary files go to the scratch folder, elsewhere.
+    // its content; the user's state folder is in the scratch folder, elsewhere.
     fs::create_directory(Path("small"));
     const std::string old(40000, 'o');
     const std::string bytes(30000, 'n');
@@ -499,7 +505,7 @@ TEST_F(SafeFileWriterTest, InPlaceOnAFullDiskKeepsTheOldBytesWhereTemporaryFiles
                 return 77;
             m_dir.Write("small/one.bin", old);
             fs::create_hard_link(Path("small/one.bin"), Path("small/two.bin"));
-            setenv("TMPDIR", m_dir.Path().c_str(), 1);
+            setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
             try
             {
                 SafeFileWriter::Write(Path("small/one.bin"), bytes);
@@ -510,7 +516,9 @@ TEST_F(SafeFileWriterTest, InPlaceOnAFullDiskKeepsTheOldBytesWhereTemporaryFiles
                 return 1;
             }
             const bool whole = ReadBytes(Path("small/two.bin")) == bytes;
-            return whole && EntriesIn(Path("small")) == 2 && m_dir.Entries() == 1 ? 0 : 2;
+            return whole && EntriesIn(Path("small")) == 2 && EntriesIn(Path("state/quorvane")) == 0
+                       ? 0
+                       : 2;
         });
     if (code == 77)
         GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";

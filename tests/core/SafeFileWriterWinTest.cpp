@@ -1,6 +1,8 @@
 // Saving on Windows: a temporary file beside the target, put in place once whole.
+#include "core/Converter.h"
 #include "core/NativePath.h"
 #include "core/SafeFileWriter.h"
+#include "core/SteppedConversion.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,58 @@ TEST(SafeFileWriterWinTest, LeftBeforeCommitChangesNothing)
     }
     EXPECT_EQ(ReadUtf8Named(path), "precious");
     EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(SafeFileWriterWinTest, SavedFilesHaveTheAttributesAPlainCreateGivesOrTheirOwn)
+{
+    const ScratchDir dir;
+    const auto attributes = [&](const std::string& name)
+    { return GetFileAttributesW(NativePath(dir.Path(name)).c_str()); };
+    // What Explorer and the file dialogs go by: a new file is as any new file, not hidden.
+    const HANDLE plain = CreateFileW(NativePath(dir.Path("plain.bin")).c_str(), GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    CloseHandle(plain);
+    SafeFileWriter::Write(dir.Path("new.bin"), "new");
+    EXPECT_EQ(attributes("new.bin"), attributes("plain.bin"));
+    EXPECT_EQ(attributes("new.bin") & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+    // An existing file keeps its own, hidden or not.
+    for (const DWORD own : {DWORD{FILE_ATTRIBUTE_ARCHIVE},
+                            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+                            DWORD{FILE_ATTRIBUTE_NORMAL}})
+    {
+        SCOPED_TRACE(own);
+        dir.Write("old.bin", "old");
+        ASSERT_TRUE(SetFileAttributesW(NativePath(dir.Path("old.bin")).c_str(), own));
+        const DWORD before = attributes("old.bin");
+        SafeFileWriter::Write(dir.Path("old.bin"), "replaced");
+        EXPECT_EQ(attributes("old.bin"), before);
+        EXPECT_EQ(ReadUtf8Named(dir.Path("old.bin")), "replaced");
+        SetFileAttributesW(NativePath(dir.Path("old.bin")).c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(NativePath(dir.Path("old.bin")));
+    }
+    EXPECT_EQ(Entries(dir), 2u);
+}
+
+TEST(SafeFileWriterWinTest, DevicesAreNotFilesEitherWay)
+{
+    const ScratchDir dir;
+    // As output, the bytes go into the device, and no file of ours is left.
+    EXPECT_NO_THROW(SafeFileWriter::Write(dir.Path("NUL"), std::string(100000, 'x')));
+    EXPECT_EQ(Entries(dir), 0u);
+    // As input, a device is no file to convert.
+    const quorvane::Converter converter(quorvane::ToBase64, 0);
+    try
+    {
+        quorvane::SteppedConversion conversion(converter, dir.Path("NUL"));
+        ADD_FAILURE() << "a device was converted";
+    }
+    catch (const quorvane::ReadError& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "Not a regular file (a pipe, device or socket may never "
+                                         "end), so it cannot be converted");
+    }
 }
 
 } // namespace

@@ -38,11 +38,10 @@ TEST_F(ForeignFileSaveTest, FilesThatCannotBeReplacedAreWrittenInPlaceAsTheyWere
 
     const std::string bytes = "saved by another user";
     for (const char* name : {
-             "shared/others.bin",  // another user's
-             "sticky/others.bin",  // and where a temporary file could not even replace it
-             "writeonly/file.bin", // another user's that we may write but not read
-             "links/file.bin",     // a link into a folder we may not write
-             "group/file.bin",     // ours, in a group we are not in
+             "shared/others.bin", // another user's
+             "sticky/others.bin", // and where a temporary file could not even replace it
+             "links/file.bin",    // a link into a folder we may not write
+             "group/file.bin",    // ours, in a group we are not in
          })
     {
         SCOPED_TRACE(name);
@@ -71,6 +70,51 @@ TEST_F(ForeignFileSaveTest, FilesThatCannotBeReplacedAreWrittenInPlaceAsTheyWere
         EXPECT_EQ(EntriesIn(real.parent_path()), 1u);
     }
     EXPECT_TRUE(fs::is_symlink(fs::path(ForeignFiles()) / "links/file.bin"));
+}
+
+TEST_F(ForeignFileSaveTest, AFileThatMustBeRewrittenButCannotBeReadIsRefusedUntouched)
+{
+    if (!ForeignFiles())
+        GTEST_SKIP() << "needs the files run_unprivileged.sh prepares as root";
+
+    // Another user's, which we may write but not read: no copy of its old content could be
+    // kept, so there would be no way back.
+    const std::string file = (fs::path(ForeignFiles()) / "writeonly/file.bin").string();
+    try
+    {
+        quorvane::SafeFileWriter::Write(file, "new bytes");
+        ADD_FAILURE() << "written with no way back";
+    }
+    catch (const quorvane::WriteError& e)
+    {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot save over " + file +
+                      ": it may be written but not read, and it cannot be replaced, so its old "
+                      "content could not be kept. It is unchanged.");
+    }
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, 3);
+    EXPECT_EQ(EntriesIn(fs::path(file).parent_path()), 1u);
+}
+
+TEST_F(ForeignFileSaveTest, RewrittenInPlaceOurSetIdBitsStay)
+{
+    // A write by anyone but root takes the set-id bits away; they were ours to set.
+    ScratchDir dir;
+    dir.Write("tool", "old");
+    ASSERT_EQ(chmod(dir.Path("tool").c_str(), 06750), 0);
+    fs::create_hard_link(dir.Path("tool"), dir.Path("link"));
+    quorvane::SafeFileWriter::Write(dir.Path("tool"), "new bytes");
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(dir.Path("link").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 06750u);
+    EXPECT_EQ(ReadBytes(dir.Path("link")), "new bytes");
+    EXPECT_EQ(dir.Entries(), 2u);
 }
 
 TEST_F(ForeignFileSaveTest, AFileWeMayNotWriteIsRefusedInTheLibrarysWords)

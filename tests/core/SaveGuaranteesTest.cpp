@@ -1,0 +1,499 @@
+// What a save promises at the edges: the kernel's rules in shared folders, the modes and
+// attributes a file keeps or gets, a way back from every in-place write, and what a crash
+// leaves.
+#include "core/SafeFileWriter.h"
+#include "support/ScratchDir.h"
+
+#include <cryptopp/cryptlib.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace
+{
+int g_umaskCalls = 0;
+}
+
+// Counts every change of the umask made in this program: a writer that set it to 0 for a
+// moment would give files another thread creates meanwhile everyone's read and write.
+extern "C" mode_t umask(mode_t mask)
+{
+    ++g_umaskCalls;
+    return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using quorvane::SafeFileWriter;
+
+constexpr uid_t kNobody = 65534;
+
+// What saving `bytes` to `path` throws, or "" when nothing is thrown.
+std::string SaveError(const std::string& path, const std::string& bytes)
+{
+    try
+    {
+        SafeFileWriter::Write(path, bytes);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return "";
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::string Attribute(const std::string& path, const char* name)
+{
+    std::array<char, 512> value{};
+    const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? std::string() : std::string(value.data(), static_cast<std::size_t>(size));
+}
+
+// Sets a kernel setting for as long as it lives; Active() is false where it cannot be set.
+class Sysctl
+{
+public:
+    Sysctl(std::string name, const std::string& value) : m_path("/proc/sys/fs/" + std::move(name))
+    {
+        m_old = ReadBytes(m_path);
+        std::ofstream out(m_path);
+        out << value;
+        out.close();
+        m_active = out.good() && ReadBytes(m_path).substr(0, value.size()) == value;
+    }
+    ~Sysctl()
+    {
+        if (m_active)
+            std::ofstream(m_path) << m_old;
+    }
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_path;
+    std::string m_old;
+    bool m_active = false;
+};
+
+// Runs `work` in a child process with mounts of its own; its exit code, 77 when the system
+// gives no such process.
+int WithOwnMounts(const std::function<int()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+class SaveGuaranteesTest : public ::testing::Test
+{
+protected:
+    std::string Path(const std::string& name) const { return m_dir.Path(name); }
+
+    ScratchDir m_dir;
+};
+
+TEST_F(SaveGuaranteesTest, InAStickySharedFolderTheKernelsRulesDecide)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting another user's files needs root";
+    // What a Debian desktop sets; these containers have them off.
+    const Sysctl links("protected_symlinks", "1");
+    const Sysctl regular("protected_regular", "1");
+    const Sysctl fifos("protected_fifos", "1");
+    if (!links.Active() || !regular.Active() || !fifos.Active())
+        GTEST_SKIP() << "the kernel's protections cannot be switched on here";
+
+    // A /tmp-like folder of root's, where nobody has planted files for root to save over.
+    fs::create_directory(Path("secret"));
+    m_dir.Write("secret/config", "root's own");
+    fs::create_directory(Path("shared"));
+    chmod(Path("shared").c_str(), 01777);
+    const auto plant = [&](const std::string& name)
+    { ASSERT_EQ(lchown(Path(name).c_str(), kNobody, kNobody), 0); };
+    fs::create_symlink(Path("secret/config"), Path("shared/report.b64"));
+    plant("shared/report.b64");
+    fs::create_symlink(Path("secret/planted"), Path("shared/dangling.b64"));
+    plant("shared/dangling.b64");
+    m_dir.Write("shared/leak.b64", "nobody's");
+    chmod(Path("shared/leak.b64").c_str(), 0666);
+    plant("shared/leak.b64");
+    ASSERT_EQ(mkfifo(Path("shared/fifo.b64").c_str(), 0666), 0);
+    plant("shared/fifo.b64");
+    const int reader = open(Path("shared/fifo.b64").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    for (const char* name : {"report.b64", "dangling.b64", "leak.b64", "fifo.b64"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = Path("shared/") + name;
+        EXPECT_EQ(SaveError(path, "root's secret"),
+                  "FileSink: error opening file for writing: " + path);
+    }
+    EXPECT_EQ(ReadBytes(Path("secret/config")), "root's own");
+    EXPECT_FALSE(fs::exists(Path("secret/planted")));
+    EXPECT_EQ(ReadBytes(Path("shared/leak.b64")), "nobody's");
+    std::array<char, 16> got{};
+    EXPECT_EQ(read(reader, got.data(), got.size()), 0) << "the pipe's reader got bytes";
+    close(reader);
+
+    // Root's own link there is followed, as the kernel follows it.
+    fs::create_symlink(Path("secret/config"), Path("shared/own.b64"));
+    EXPECT_EQ(SaveError(Path("shared/own.b64"), "through our link"), "");
+    EXPECT_EQ(ReadBytes(Path("secret/config")), "through our link");
+    EXPECT_EQ(Names(Path("secret")).size(), 1u);
+}
+
+TEST_F(SaveGuaranteesTest, ALoopOfLinksIsAnError)
+{
+    fs::create_symlink("b.b64", Path("a.b64"));
+    fs::create_symlink("a.b64", Path("b.b64"));
+    EXPECT_EQ(SaveError(Path("a.b64"), "x"),
+              "cannot open " + Path("a.b64") + ": Too many levels of symbolic links.");
+    EXPECT_TRUE(fs::is_symlink(Path("a.b64")));
+    EXPECT_EQ(m_dir.Entries(), 2u);
+}
+
+TEST_F(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverChanged)
+{
+    // A folder whose default access list gives one other user read and write, and nobody else
+    // anything: a new file follows it, whatever the umask says.
+    fs::create_directory(Path("shared"));
+    const std::string list("\x02\0\0\0"
+                           "\x01\0\x06\0\xff\xff\xff\xff"
+                           "\x02\0\x06\0\xfe\xff\0\0"
+                           "\x04\0\0\0\xff\xff\xff\xff"
+                           "\x10\0\x06\0\xff\xff\xff\xff"
+                           "\x20\0\0\0\xff\xff\xff\xff",
+                           44);
+    const bool lists = setxattr(Path("shared").c_str(), "system.posix_acl_default", list.data(),
+                                list.size(), 0) == 0;
+    const int plain = open(Path("shared/plain.b64").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(plain, 0);
+    close(plain);
+
+    g_umaskCalls = 0;
+    SafeFileWriter::Write(Path("shared/saved.b64"), "new");
+    EXPECT_EQ(g_umaskCalls, 0);
+    EXPECT_EQ(ReadBytes(Path("shared/saved.b64")), "new");
+    EXPECT_EQ(ModeOf(Path("shared/saved.b64")), ModeOf(Path("shared/plain.b64")));
+    EXPECT_EQ(Attribute(Path("shared/saved.b64"), "system.posix_acl_access"),
+              Attribute(Path("shared/plain.b64"), "system.posix_acl_access"));
+    if (lists)
+    {
+        EXPECT_EQ(ModeOf(Path("shared/saved.b64")), 0660u);
+    }
+    EXPECT_EQ(Names(Path("shared")).size(), 2u);
+}
+
+TEST_F(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "set-id bits of a group we are not in, and capabilities, need root";
+    // Replaced, and written in place (another link), on top of the new bytes.
+    for (const bool inPlace : {false, true})
+    {
+        for (const mode_t mode : {04755u, 02775u, 01644u, 06750u})
+        {
+            SCOPED_TRACE(std::to_string(inPlace) + " " + std::to_string(mode));
+            m_dir.Write("tool", std::string(20000, 'o'));
+            ASSERT_EQ(chmod(Path("tool").c_str(), mode), 0);
+            if (inPlace)
+                fs::create_hard_link(Path("tool"), Path("link"));
+            SafeFileWriter::Write(Path("tool"), std::string(30000, 'n'));
+            EXPECT_EQ(ModeOf(Path("tool")), mode);
+            EXPECT_EQ(ReadBytes(Path("tool")), std::string(30000, 'n'));
+            fs::remove(Path("link"));
+        }
+    }
+
+    // A file capability (version 2: the permitted set holds CAP_NET_BIND_SERVICE).
+    const std::string capability("\x00\x00\x00\x02"
+                                 "\x00\x04\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00",
+                                 20);
+    if (setxattr(Path("tool").c_str(), "security.capability", capability.data(), capability.size(),
+                 0) != 0)
+        GTEST_SKIP() << "this file system keeps no capabilities: " << std::strerror(errno);
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        if (inPlace)
+            fs::create_hard_link(Path("tool"), Path("link"));
+        SafeFileWriter::Write(Path("tool"), std::string(100, inPlace ? 'i' : 'r'));
+        EXPECT_EQ(Attribute(Path("tool"), "security.capability"), capability);
+        fs::remove(Path("link"));
+    }
+}
+
+// Makes the next writes past `bytes` fail, as on a full disk, for as long as it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    void (*m_signal)(int);
+    rlimit m_old{};
+};
+
+// The copy of old content a save left in `folder`, by its whole name; "" when there is none.
+std::string KeptCopy(const std::string& folder)
+{
+    for (const std::string& name : Names(folder))
+        if (name.find(".quorvane-old-") != std::string::npos &&
+            name.find("-partial") == std::string::npos)
+            return folder + "/" + name;
+    return "";
+}
+
+TEST_F(SaveGuaranteesTest, AnInPlaceSaveWhoseUndoFailsNamesTheWholeCopy)
+{
+    const std::string old(200000, 'o');
+    const std::string bytes(300000, 'n');
+    // The new bytes fail half-way, and so does putting the old back; then a Cancel whose undo
+    // fails the same way.
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel);
+        m_dir.Write("one.bin", old);
+        fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+        std::string error;
+        {
+            SafeFileWriter writer(Path("one.bin"), std::string(bytes));
+            while (writer.Done() <= old.size())
+                ASSERT_FALSE(writer.Step(50000));
+            const FileSizeLimit limit(150000);
+            try
+            {
+                if (cancel)
+                    writer.Cancel();
+                else
+                    writer.Commit();
+            }
+            catch (const quorvane::WriteError& e)
+            {
+                error = e.what();
+            }
+        }
+        const std::string copy = KeptCopy(m_dir.Path());
+        ASSERT_NE(copy, "");
+        EXPECT_EQ(error, std::string(cancel ? "the save was cancelled, but the old content of " +
+                                                  Path("one.bin") + " could not be put back"
+                                            : "cannot write " + Path("one.bin")) +
+                             ": File too large. Its old content is kept in " + copy + ".");
+        EXPECT_TRUE(ReadBytes(copy) == old);
+        EXPECT_EQ(m_dir.Entries(), 3u);
+        fs::remove(copy);
+        fs::remove(Path("two.bin"));
+    }
+}
+
+TEST_F(SaveGuaranteesTest, InPlaceNeverGoesWithoutAWayBack)
+{
+    // A disk of its own with no inode left for a copy beside the file: the copy goes to the
+    // user's state folder, and without one the save is refused with the file untouched.
+    fs::create_directory(Path("small"));
+    m_dir.Write("not-a-folder", "x");
+    const std::string old = "precious";
+    for (const bool stateFolder : {true, false})
+    {
+        SCOPED_TRACE(stateFolder);
+        const int code = WithOwnMounts(
+            [&]
+            {
+                if (mount("small", Path("small").c_str(), "tmpfs", 0, "size=1m,nr_inodes=3") != 0)
+                    return 77;
+                m_dir.Write("small/one.bin", old);
+                fs::create_hard_link(Path("small/one.bin"), Path("small/two.bin"));
+                for (int i = 0; std::ofstream(Path("small/fill" + std::to_string(i))); ++i)
+                {
+                }
+                setenv("XDG_STATE_HOME",
+                       (stateFolder ? Path("state") : Path("not-a-folder")).c_str(), 1);
+                const std::string error = SaveError(Path("small/one.bin"), "new bytes");
+                const std::string expected =
+                    stateFolder ? ""
+                                : "cannot keep a copy of " + Path("small/one.bin") +
+                                      " beside it or in the state folder: Not a directory. It "
+                                      "is unchanged.";
+                if (error != expected)
+                {
+                    std::fprintf(stderr, "%s\n", error.c_str());
+                    return 1;
+                }
+                return ReadBytes(Path("small/two.bin")) == (stateFolder ? "new bytes" : old) ? 0
+                                                                                             : 2;
+            });
+        if (code == 77)
+            GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";
+        EXPECT_EQ(code, 0) << "1: another outcome, 2: other bytes";
+    }
+    EXPECT_EQ(Names(Path("state/quorvane")).size(), 0u) << "the copy is gone once saved";
+}
+
+TEST_F(SaveGuaranteesTest, AFileThatChangesWhileItsOldContentIsKeptIsLeftAlone)
+{
+    const std::string old(100000, 'o');
+    for (const bool grows : {true, false})
+    {
+        SCOPED_TRACE(grows);
+        m_dir.Write("one.bin", old);
+        fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+        std::string error;
+        try
+        {
+            SafeFileWriter writer(Path("one.bin"), std::string(1000, 'n'));
+            ASSERT_FALSE(writer.Step(40000));
+            // Another program writes to it meanwhile.
+            if (grows)
+                std::ofstream(Path("two.bin"), std::ios::app) << "appended";
+            else
+                fs::resize_file(Path("two.bin"), 50000);
+            while (!writer.Step(40000))
+            {
+            }
+        }
+        catch (const quorvane::WriteError& e)
+        {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(Path("one.bin") + (grows ? " changed" : " grew shorter")),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(ReadBytes(Path("two.bin")), grows ? old + "appended" : old.substr(0, 50000));
+        EXPECT_EQ(m_dir.Entries(), 2u);
+        fs::remove(Path("two.bin"));
+    }
+}
+
+// Saves `bytes` over `path` in a child process that waits for a word before each step, and
+// kills it with SIGKILL before step `killAt`.
+void SaveAndKill(const std::string& path, const std::string& bytes, int killAt)
+{
+    int go[2];
+    int done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(go[1]);
+        close(done[0]);
+        SafeFileWriter writer(path, std::string(bytes));
+        char word = 0;
+        while (read(go[0], &word, 1) == 1 && !writer.Step(64 << 10))
+            if (write(done[1], "s", 1) != 1)
+                _exit(1);
+        writer.Commit();
+        _exit(0);
+    }
+    close(go[0]);
+    close(done[1]);
+    char word = 0;
+    for (int step = 0; step < killAt; ++step)
+        if (write(go[1], "g", 1) != 1 || read(done[0], &word, 1) != 1)
+            break;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(go[1]);
+    close(done[0]);
+}
+
+TEST_F(SaveGuaranteesTest, KilledAtAnyStepEveryLinkHoldsOldOrNewBytesOrAWholeCopyIsKept)
+{
+    const std::string old(300 << 10, 'o');
+    const std::string bytes(500 << 10, 'n');
+    for (const bool inPlace : {false, true})
+    {
+        for (const int killAt : {0, 1, 3, 5, 7, 9, 12})
+        {
+            SCOPED_TRACE(std::to_string(inPlace) + " step " + std::to_string(killAt));
+            m_dir.Write("one.bin", old);
+            chmod(Path("one.bin").c_str(), 04755);
+            if (inPlace)
+                fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+            SaveAndKill(Path("one.bin"), bytes, killAt);
+
+            const std::string now = ReadBytes(Path("one.bin"));
+            const std::string copy = KeptCopy(m_dir.Path());
+            EXPECT_TRUE(now == old || now == bytes || (!copy.empty() && ReadBytes(copy) == old))
+                << "a mixture with no whole copy of the old bytes";
+            if (inPlace)
+            {
+                EXPECT_TRUE(ReadBytes(Path("two.bin")) == now);
+            }
+            for (const std::string& name : Names(m_dir.Path()))
+            {
+                const std::string path = Path(name);
+                EXPECT_EQ(ModeOf(path) & 06000,
+                          name == "one.bin" || name == "two.bin" ? 04000u : 0u)
+                    << name << " carries set-id bits";
+                if (!inPlace)
+                {
+                    EXPECT_TRUE(name == "one.bin" || name.find(".quorvane-") != std::string::npos)
+                        << name;
+                }
+            }
+            for (const std::string& name : Names(m_dir.Path()))
+                if (name != "one.bin")
+                    fs::remove(Path(name));
+        }
+    }
+}
+
+} // namespace
