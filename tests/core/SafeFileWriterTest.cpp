@@ -1,5 +1,7 @@
 #include "core/SafeFileWriter.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/OwnMounts.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
@@ -114,45 +116,6 @@ std::size_t EntriesIn(const std::string& folder)
 {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
-
-// Runs `work` in a child process with mounts of its own, none of them seen outside; its exit
-// code, 77 when the system gives no such process.
-int WithOwnMounts(const std::function<int()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(77);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-// While it exists, files cannot grow past `bytes`: writes beyond fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    void (*m_signal)(int);
-    rlimit m_old{};
-};
 
 // Each test counts the folder's entries at the end: only the files the test made, no temporary
 // file left behind.

@@ -2,6 +2,8 @@
 // attributes a file keeps or gets, a way back from every in-place write, and what a crash
 // leaves.
 #include "core/SafeFileWriter.h"
+#include "support/FileSizeLimit.h"
+#include "support/OwnMounts.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
@@ -110,23 +112,6 @@ private:
     std::string m_old;
     bool m_active = false;
 };
-
-// Runs `work` in a child process with mounts of its own; its exit code, 77 when the system
-// gives no such process.
-int WithOwnMounts(const std::function<int()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(77);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 class SaveGuaranteesTest : public ::testing::Test
 {
@@ -268,28 +253,6 @@ TEST_F(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
         fs::remove(Path("link"));
     }
 }
-
-// Makes the next writes past `bytes` fail, as on a full disk, for as long as it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    void (*m_signal)(int);
-    rlimit m_old{};
-};
 
 // The copy of old content a save left in `folder`, by its whole name; "" when there is none.
 std::string KeptCopy(const std::string& folder)
