@@ -2,6 +2,7 @@
 // locales.
 #include "core/Converter.h"
 #include "core/DisplayText.h"
+#include "core/SteppedConversion.h"
 #include "support/ScopedLocale.h"
 #include "support/ScratchDir.h"
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace
 {
@@ -47,6 +49,28 @@ TEST(ConverterTest, FilesWithNoEndOrThatChangeGiveNoResult)
     EXPECT_THROW(Converter(quorvane::ToBase64, 0).ConvertFile(growing), quorvane::ReadError);
     reading = false;
     writer.join();
+
+    // Rewritten between two steps, size kept: only its time tells.
+    const std::string rewritten = dir.Write("rewritten.bin", std::string(1 << 20, 'a'));
+    const Converter converter(quorvane::ToBase64, 0);
+    quorvane::SteppedConversion conversion(converter, rewritten);
+    ASSERT_FALSE(conversion.Step(64 << 10));
+    std::ofstream(rewritten, std::ios::binary | std::ios::in) << "changed";
+    const timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
+    ASSERT_EQ(utimes(rewritten.c_str(), later), 0);
+    while (!conversion.Step(64 << 10))
+    {
+    }
+    try
+    {
+        conversion.TakeResult();
+        ADD_FAILURE() << "a result from two versions of the file";
+    }
+    catch (const quorvane::ReadError& e)
+    {
+        EXPECT_EQ(std::string(e.what()),
+                  "The file changed while it was being read, so no result was kept");
+    }
 }
 
 // Display text: encoder output byte for byte; decoded bytes through the locale.

@@ -33,7 +33,8 @@
 namespace
 {
 int g_umaskCalls = 0;
-}
+bool g_failSync = false;
+} // namespace
 
 // Counts every change of the umask made in this program: a writer that set it to 0 for a
 // moment would give files another thread creates meanwhile everyone's read and write.
@@ -41,6 +42,17 @@ extern "C" mode_t umask(mode_t mask)
 {
     ++g_umaskCalls;
     return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
+
+// Fails while g_failSync is set, as a disk that cannot keep what it was given.
+extern "C" int fsync(int fd)
+{
+    if (g_failSync)
+    {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
 namespace
@@ -457,6 +469,90 @@ TEST_F(SaveGuaranteesTest, KilledAtAnyStepEveryLinkHoldsOldOrNewBytesOrAWholeCop
                     fs::remove(Path(name));
         }
     }
+}
+
+TEST_F(SaveGuaranteesTest, NothingIsPutInPlaceBeforeTheDiskHasIt)
+{
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        m_dir.Write("one.bin", "old");
+        if (inPlace)
+            fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+        g_failSync = true;
+        const std::string error = SaveError(Path("one.bin"), "new");
+        g_failSync = false;
+        EXPECT_EQ(error, inPlace ? "cannot keep a copy of " + Path("one.bin") +
+                                       " while it is rewritten: Input/output error. It is "
+                                       "unchanged."
+                                 : "cannot write " + Path("one.bin") +
+                                       " to disk: Input/output error. The old file is unchanged.");
+        EXPECT_EQ(ReadBytes(Path("one.bin")), "old");
+        EXPECT_EQ(m_dir.Entries(), inPlace ? 2u : 1u);
+        fs::remove(Path("two.bin"));
+    }
+}
+
+TEST_F(SaveGuaranteesTest, AttributesComeFromTheFileAsItWasOpened)
+{
+    m_dir.Write("report.b64", "old");
+    m_dir.Write("decoy", "planted");
+    if (setxattr(Path("report.b64").c_str(), "user.origin", "real", 4, 0) != 0 ||
+        setxattr(Path("decoy").c_str(), "user.origin", "decoy", 5, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+    SafeFileWriter writer(Path("report.b64"), std::string(100000, 'n'));
+    ASSERT_FALSE(writer.Step(4096));
+    // Renamed over the target while the save runs: the save's file is still the one it opened.
+    fs::rename(Path("decoy"), Path("report.b64"));
+    writer.Commit();
+    EXPECT_EQ(Attribute(Path("report.b64"), "user.origin"), "real");
+    EXPECT_EQ(m_dir.Entries(), 1u);
+}
+
+TEST_F(SaveGuaranteesTest, ASparseFileGetsRoomForEveryBlockFirst)
+{
+    // Large as it says, small on disk: the new bytes are fewer than it says but need more room
+    // than the disk has, so the save stops before the first of them goes in.
+    fs::create_directory(Path("small"));
+    const int code = WithOwnMounts(
+        [&]
+        {
+            if (mount("small", Path("small").c_str(), "tmpfs", 0, "size=1m") != 0)
+                return 77;
+            m_dir.Write("small/one.bin", "old start");
+            fs::resize_file(Path("small/one.bin"), 8 << 20);
+            fs::create_hard_link(Path("small/one.bin"), Path("small/two.bin"));
+            setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
+            const std::string error = SaveError(Path("small/one.bin"), std::string(2 << 20, 'n'));
+            if (error != "there is not enough room for " + Path("small/one.bin") +
+                             ": No space left on device. The old file is unchanged.")
+            {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+            const std::string now = ReadBytes(Path("small/two.bin"));
+            return now.size() == (8u << 20) && now.compare(0, 9, "old start") == 0 &&
+                           Names(Path("small")).size() == 2 && Names(Path("state/quorvane")).empty()
+                       ? 0
+                       : 2;
+        });
+    if (code == 77)
+        GTEST_SKIP() << "no mounts of our own here (they need root and the right to mount)";
+    EXPECT_EQ(code, 0) << "1: another outcome, 2: other bytes or files left";
+}
+
+TEST_F(SaveGuaranteesTest, CancelKeepsWhatAnotherProgramAppended)
+{
+    const std::string old(100000, 'o');
+    m_dir.Write("log.txt", old);
+    fs::create_hard_link(Path("log.txt"), Path("link.txt"));
+    SafeFileWriter writer(Path("log.txt"), std::string(30000, 'n'));
+    while (writer.Done() <= old.size())
+        ASSERT_FALSE(writer.Step(20000));
+    std::ofstream(Path("link.txt"), std::ios::app) << "theirs";
+    writer.Cancel();
+    EXPECT_TRUE(ReadBytes(Path("link.txt")) == old + "theirs");
+    EXPECT_EQ(m_dir.Entries(), 2u);
 }
 
 } // namespace
