@@ -30,7 +30,7 @@ int Converter::LineLengthFor(int lineLengthChoice)
     }
 }
 
-std::size_t Converter::ResultCapacity(std::uintmax_t inputSize) const
+std::uintmax_t Converter::ResultCapacity(std::uintmax_t inputSize) const
 {
     const std::uintmax_t n = inputSize;
     switch (m_conversionType)
@@ -52,22 +52,21 @@ std::size_t Converter::ResultCapacity(std::uintmax_t inputSize) const
     }
 }
 
-CryptoPP::BufferedTransformation* Converter::NewFilter(std::string& sink) const
+CryptoPP::BufferedTransformation* Converter::NewFilter(CryptoPP::BufferedTransformation* sink) const
 {
-    auto* stringSink = new CryptoPP::StringSink(sink);
     switch (m_conversionType)
     {
     case ToBase64:
-        return new CryptoPP::Base64Encoder(stringSink, m_lineLength != 0,
+        return new CryptoPP::Base64Encoder(sink, m_lineLength != 0,
                                            m_lineLength != 0 ? m_lineLength : 72);
     case ToBase64URL:
-        return new CryptoPP::Base64URLEncoder(stringSink);
+        return new CryptoPP::Base64URLEncoder(sink);
     case FromBase64:
-        return new CryptoPP::Base64Decoder(stringSink);
+        return new CryptoPP::Base64Decoder(sink);
     case FromBase64URL:
-        return new CryptoPP::Base64URLDecoder(stringSink);
+        return new CryptoPP::Base64URLDecoder(sink);
     default:
-        delete stringSink;
+        delete sink;
         throw CryptoPP::InvalidArgument("unknown conversion type");
     }
 }
@@ -75,8 +74,8 @@ CryptoPP::BufferedTransformation* Converter::NewFilter(std::string& sink) const
 std::string Converter::ConvertBytes(const std::string& input) const
 {
     std::string result;
-    result.reserve(ResultCapacity(input.size()));
-    CryptoPP::StringSource source(input, true, NewFilter(result));
+    result.reserve(static_cast<std::size_t>(ResultCapacity(input.size())));
+    CryptoPP::StringSource source(input, true, NewFilter(new CryptoPP::StringSink(result)));
     return result;
 }
 

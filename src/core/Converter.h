@@ -52,7 +52,7 @@ public:
     int LineLength() const { return m_lineLength; }
 
     // The exact result size for the encoders, an upper bound for the decoders.
-    std::size_t ResultCapacity(std::uintmax_t inputSize) const;
+    std::uintmax_t ResultCapacity(std::uintmax_t inputSize) const;
 
     std::string ConvertBytes(const std::string& input) const;
     // path holds the file-system bytes of the name; the file is read in binary mode, in one
@@ -64,8 +64,9 @@ public:
 private:
     friend class SteppedConversion;
 
-    // A new filter of this setting writing into sink; the caller's source takes ownership.
-    CryptoPP::BufferedTransformation* NewFilter(std::string& sink) const;
+    // A new filter of this setting writing into sink, which it owns; the caller's source
+    // takes ownership of the filter.
+    CryptoPP::BufferedTransformation* NewFilter(CryptoPP::BufferedTransformation* sink) const;
 
     int m_conversionType;
     int m_lineLength;

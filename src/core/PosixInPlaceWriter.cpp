@@ -1,10 +1,10 @@
 #include "core/PosixInPlaceWriter.h"
 
 #include "core/SafeFileWriter.h"
+#include "core/SaveSource.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,8 +25,8 @@ const std::string kPartial = "-partial";
 } // namespace
 
 PosixInPlaceWriter::PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target,
-                                       std::string_view data)
-    : m_target(std::move(target)), m_data(data)
+                                       SaveSource& source)
+    : m_target(std::move(target)), m_source(source)
 {
     if (!m_target->Readable())
         throw WriteError("cannot save over " + Name() +
@@ -107,15 +107,26 @@ void PosixInPlaceWriter::FinishCopy()
     m_copied = true;
 }
 
+std::uintmax_t PosixInPlaceWriter::Done() const
+{
+    return m_kept + m_source.Done();
+}
+
+std::uintmax_t PosixInPlaceWriter::Total() const
+{
+    return m_oldSize + m_source.Total();
+}
+
 void PosixInPlaceWriter::Reserve()
 {
     // The room for the new bytes is taken before the first of them goes in, so that a full disk
     // stops the save while the file is still whole. Every block is asked for, not only those
-    // past the old size: a sparse file has holes that need room too.
+    // past the old size: a sparse file has holes that need room too. Where the result's size is
+    // known only at the end, its bound is taken, and the file is cut to size at the end.
     const int fd = m_target->Fd();
-    m_extent = std::max<std::uintmax_t>(m_oldSize, m_data.size());
-    const int error =
-        m_data.empty() ? 0 : posix_fallocate(fd, 0, static_cast<off_t>(m_data.size()));
+    const std::uintmax_t bound = m_source.SizeBound();
+    m_extent = std::max(m_oldSize, bound);
+    const int error = bound == 0 ? 0 : posix_fallocate(fd, 0, static_cast<off_t>(bound));
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
     {
         struct stat now
@@ -139,11 +150,35 @@ bool PosixInPlaceWriter::Step(std::size_t bytes)
         return StepCopy(bytes);
     if (!m_touched)
         Reserve();
-    const std::size_t piece = std::min(bytes, m_data.size() - m_written);
-    if (!WriteAllAt(m_target->Fd(), m_data.data() + m_written, piece, m_written))
+    WritePiece(bytes);
+    return m_last;
+}
+
+void PosixInPlaceWriter::WritePiece(std::size_t bytes)
+{
+    std::string_view piece;
+    try
+    {
+        m_last = m_source.Next(bytes, piece);
+    }
+    catch (const std::exception& e)
+    {
+        // The source failed (its file changed, say): the old bytes go back, and its own words
+        // stand unless they cannot.
+        m_ended = true;
+        m_touched = false;
+        if (const int error = Restore(); error != 0)
+        {
+            m_copy->Keep();
+            throw WriteError(std::string(e.what()) + ". " + Name() +
+                             " could not be given back its old content: " + SystemText(error) +
+                             ". Its old content is kept in " + m_copy->Path() + ".");
+        }
+        throw;
+    }
+    if (!WriteAllAt(m_target->Fd(), piece.data(), piece.size(), m_written))
         Fail("cannot write " + Name(), errno);
-    m_written += piece;
-    return m_written >= m_data.size();
+    m_written += piece.size();
 }
 
 void PosixInPlaceWriter::Fail(const std::string& what, int error)
@@ -180,11 +215,11 @@ int PosixInPlaceWriter::Restore() noexcept
 
 void PosixInPlaceWriter::Commit()
 {
-    while (!Step(std::numeric_limits<std::size_t>::max()))
+    while (!Step(SafeFileWriter::kStepBytes))
     {
     }
     const int fd = m_target->Fd();
-    if (ftruncate(fd, static_cast<off_t>(m_data.size())) != 0)
+    if (ftruncate(fd, static_cast<off_t>(m_written)) != 0)
         Fail("cannot write " + Name(), errno);
     // A write takes set-id bits and capabilities away; they were the user's.
     m_target->GiveBackPrivileges(fd);

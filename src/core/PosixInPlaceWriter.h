@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace quorvane::posix
 {
@@ -21,12 +20,12 @@ class PosixInPlaceWriter final : public SaveWay
 {
 public:
     // Throws WriteError, the file untouched, where no copy can be kept.
-    PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target, std::string_view data);
+    PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
     ~PosixInPlaceWriter() override;
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override { return m_kept + m_written; }
-    std::uintmax_t Total() const override { return m_oldSize + m_data.size(); }
+    std::uintmax_t Done() const override;
+    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override;
 
@@ -36,6 +35,7 @@ private:
     bool StepCopy(std::size_t bytes);
     void FinishCopy();
     void Reserve();
+    void WritePiece(std::size_t bytes);
     // Puts the old bytes back and throws `what` with the outcome.
     [[noreturn]] void Fail(const std::string& what, int error);
     // 0, or why the old bytes could not be put back.
@@ -43,7 +43,7 @@ private:
     const std::string& Name() const { return m_target->Path().native(); }
 
     std::shared_ptr<const PosixSaveTarget> m_target;
-    std::string_view m_data;
+    SaveSource& m_source;
     std::unique_ptr<NamedFile> m_copy;
     bool m_inStateFolder = false;
     std::uintmax_t m_oldSize = 0;
@@ -52,7 +52,8 @@ private:
     // From the first change to the file until it is whole again, new or old.
     bool m_touched = false;
     std::uintmax_t m_extent = 0;
-    std::size_t m_written = 0;
+    std::uintmax_t m_written = 0;
+    bool m_last = false;
     bool m_ended = false;
 };
 

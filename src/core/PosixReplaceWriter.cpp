@@ -1,11 +1,11 @@
 #include "core/PosixReplaceWriter.h"
 
 #include "core/SafeFileWriter.h"
+#include "core/SaveSource.h"
 
 #include <cryptopp/files.h>
 
 #include <cerrno>
-#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,8 +33,8 @@ int OpenUnnamed(const fs::path& folder)
 } // namespace
 
 PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> shared,
-                                       std::string_view data)
-    : m_target(std::move(shared)), m_data(data)
+                                       SaveSource& source)
+    : m_target(std::move(shared)), m_source(source)
 {
     const PosixSaveTarget& target = *m_target;
     const fs::path folder = target.Path().parent_path();
@@ -50,19 +50,13 @@ PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> sh
                              " takes no new file: " + SystemText(errno) + ".");
         }
     }
-    const int fd = m_unnamed ? m_unnamed.Get() : m_named->Get();
-    if (target.Exists() && !target.GiveAttributes(fd, false))
+    if (target.Exists() && !target.GiveAttributes(File(), false))
         throw WriteError("cannot give a new file the group and attributes of " +
                          target.Path().string() + ": " + SystemText(errno) + ".");
-    m_stream = std::make_unique<DescriptorStream>(fd);
-    m_source = std::make_unique<CryptoPP::StringSource>(
-        reinterpret_cast<const CryptoPP::byte*>(m_data.data()), m_data.size(), false,
-        new CryptoPP::FileSink(m_stream->Get()));
 }
 
 PosixReplaceWriter::~PosixReplaceWriter()
 {
-    m_source.reset();
     if (!m_placed)
         m_target->Forget();
 }
@@ -72,30 +66,38 @@ std::string PosixReplaceWriter::Unchanged() const
     return m_target->Exists() ? " The old file is unchanged." : "";
 }
 
-void PosixReplaceWriter::Pump(std::size_t bytes)
+std::uintmax_t PosixReplaceWriter::Done() const
 {
-    try
-    {
-        if (bytes == std::numeric_limits<std::size_t>::max())
-            m_source->PumpAll(); // and ends the message, which flushes the file
-        else
-            m_written += m_source->Pump(bytes);
-    }
-    catch (const CryptoPP::Exception& e)
-    {
-        // The library's words, and why, which it does not say.
-        const int error = m_stream->Error();
-        throw WriteError(e.GetWhat() + ": " + m_target->Path().string() +
-                         (error ? ": " + SystemText(error) : std::string()) + "." + Unchanged());
-    }
+    return m_source.Done();
+}
+
+std::uintmax_t PosixReplaceWriter::Total() const
+{
+    return m_source.Total();
 }
 
 bool PosixReplaceWriter::Step(std::size_t bytes)
 {
-    if (!m_source || m_written >= m_data.size())
+    if (m_last)
         return true;
-    Pump(std::min<std::size_t>(std::max<std::size_t>(bytes, 1), m_data.size() - m_written));
-    return m_written >= m_data.size();
+    std::string_view piece;
+    m_last = m_source.Next(bytes, piece);
+    for (std::size_t written = 0; written < piece.size();)
+    {
+        const ssize_t n = write(File(), piece.data() + written, piece.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // The library's words, as a file sink would say them, and why.
+            const int error = n < 0 ? errno : EIO;
+            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " +
+                             m_target->Path().string() + ": " + SystemText(error) + "." +
+                             Unchanged());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return m_last;
 }
 
 std::string PosixReplaceWriter::Name()
@@ -123,9 +125,10 @@ std::string PosixReplaceWriter::Name()
 
 void PosixReplaceWriter::Commit()
 {
-    Pump(std::numeric_limits<std::size_t>::max());
-    m_source.reset();
-    const int fd = m_unnamed ? m_unnamed.Get() : m_named->Get();
+    while (!Step(SafeFileWriter::kStepBytes))
+    {
+    }
+    const int fd = File();
     // Writing clears set-id bits and file capabilities: what the user had set goes on now that
     // the file is whole.
     if (m_target->Exists() && !m_target->GiveAttributes(fd, true))
@@ -153,7 +156,6 @@ void PosixReplaceWriter::Commit()
 void PosixReplaceWriter::Cancel()
 {
     // Nothing of ours is in the target yet: the new file goes with the writer.
-    m_source.reset();
     m_named.reset();
     m_unnamed.Reset();
     m_target->Forget();

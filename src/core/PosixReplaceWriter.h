@@ -4,10 +4,7 @@
 #include "core/PosixSaveTarget.h"
 #include "core/SaveWay.h"
 
-#include <cryptopp/filters.h>
-
 #include <memory>
-#include <string_view>
 
 namespace quorvane::posix
 {
@@ -20,30 +17,26 @@ class PosixReplaceWriter final : public SaveWay
 public:
     // Throws WriteError when no new file can stand in for the old one here (the folder takes
     // none of ours, or its group or attributes cannot be given): it must be written in place.
-    PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> target, std::string_view data);
+    PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
     ~PosixReplaceWriter() override;
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override { return m_written; }
-    std::uintmax_t Total() const override { return m_data.size(); }
+    std::uintmax_t Done() const override;
+    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override;
 
 private:
-    // Pumps up to `bytes` into the new file; all of them, message end included, for the largest
-    // size_t.
-    void Pump(std::size_t bytes);
+    int File() const { return m_unnamed ? m_unnamed.Get() : m_named->Get(); }
     // Gives the unnamed file a name in the folder, or keeps the one it has.
     std::string Name();
     std::string Unchanged() const;
 
     std::shared_ptr<const PosixSaveTarget> m_target;
-    std::string_view m_data;
+    SaveSource& m_source;
     Descriptor m_unnamed;
     std::unique_ptr<NamedFile> m_named;
-    std::unique_ptr<DescriptorStream> m_stream;
-    std::unique_ptr<CryptoPP::StringSource> m_source;
-    std::size_t m_written = 0;
+    bool m_last = false;
     bool m_placed = false;
 };
 

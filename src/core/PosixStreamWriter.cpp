@@ -1,13 +1,13 @@
 #include "core/PosixStreamWriter.h"
 
 #include "core/SafeFileWriter.h"
+#include "core/SaveSource.h"
 
 #include <cryptopp/files.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <limits>
 
 #include <poll.h>
 #include <pthread.h>
@@ -49,20 +49,42 @@ ssize_t WriteWithoutSignal(int fd, const char* bytes, std::size_t size)
 } // namespace
 
 PosixStreamWriter::PosixStreamWriter(std::shared_ptr<const PosixSaveTarget> target,
-                                     std::string_view data)
-    : m_target(std::move(target)), m_data(data), m_pipe(S_ISFIFO(m_target->Status().st_mode))
+                                     SaveSource& source)
+    : m_target(std::move(target)), m_source(source), m_pipe(S_ISFIFO(m_target->Status().st_mode))
 {
+}
+
+std::uintmax_t PosixStreamWriter::Done() const
+{
+    // A piece a slow reader takes a little at a time counts as far as it has gone.
+    if (m_piece.empty())
+        return m_source.Done();
+    const long double share = static_cast<long double>(m_written) / m_piece.size();
+    return m_doneBefore + static_cast<std::uintmax_t>((m_source.Done() - m_doneBefore) * share);
+}
+
+std::uintmax_t PosixStreamWriter::Total() const
+{
+    return m_source.Total();
 }
 
 bool PosixStreamWriter::Step(std::size_t bytes)
 {
-    if (m_written >= m_data.size())
-        return true;
+    if (m_written >= m_piece.size())
+    {
+        if (m_last)
+            return true;
+        m_doneBefore = m_source.Done();
+        m_last = m_source.Next(bytes, m_piece);
+        m_written = 0;
+        if (m_piece.empty())
+            return m_last;
+    }
     pollfd ready{m_target->Fd(), POLLOUT, 0};
     if (poll(&ready, 1, kWaitMs) <= 0)
         return false; // it takes nothing now: the program goes on meanwhile
-    const std::size_t piece = std::min(std::max<std::size_t>(bytes, 1), m_data.size() - m_written);
-    const ssize_t n = WriteWithoutSignal(m_target->Fd(), m_data.data() + m_written, piece);
+    const ssize_t n =
+        WriteWithoutSignal(m_target->Fd(), m_piece.data() + m_written, m_piece.size() - m_written);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return false;
     const std::string path = m_target->Path().string();
@@ -73,12 +95,12 @@ bool PosixStreamWriter::Step(std::size_t bytes)
         throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + path + ": " +
                          SystemText(errno) + ".");
     m_written += static_cast<std::size_t>(n);
-    return m_written >= m_data.size();
+    return m_last && m_written >= m_piece.size();
 }
 
 void PosixStreamWriter::Commit()
 {
-    while (!Step(std::numeric_limits<std::size_t>::max()))
+    while (!Step(SafeFileWriter::kStepBytes))
     {
     }
 }

@@ -14,19 +14,23 @@ namespace quorvane::posix
 class PosixStreamWriter final : public SaveWay
 {
 public:
-    PosixStreamWriter(std::shared_ptr<const PosixSaveTarget> target, std::string_view data);
+    PosixStreamWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override { return m_written; }
-    std::uintmax_t Total() const override { return m_data.size(); }
+    std::uintmax_t Done() const override;
+    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override {}
 
 private:
     std::shared_ptr<const PosixSaveTarget> m_target;
-    std::string_view m_data;
+    SaveSource& m_source;
     bool m_pipe;
+    // The piece being written, how much of it has gone, and how far the source was before it.
+    std::string_view m_piece;
     std::size_t m_written = 0;
+    std::uintmax_t m_doneBefore = 0;
+    bool m_last = false;
 };
 
 } // namespace quorvane::posix

@@ -1,22 +1,29 @@
 #include "core/SafeFileWriter.h"
 
+#include "core/BytesSource.h"
 #include "core/SaveWay.h"
 
 namespace quorvane
 {
 
 SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
-    : m_data(std::move(data))
+    : m_data(std::move(data)), m_bytes(std::make_unique<BytesSource>(m_data))
 {
     try
     {
-        m_way = ChooseSaveWay(path, m_data);
+        m_way = ChooseSaveWay(path, *m_bytes);
     }
     catch (...)
     {
+        m_bytes.reset();
         data = std::move(m_data);
         throw;
     }
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, SaveSource& source)
+    : m_way(ChooseSaveWay(path, source))
+{
 }
 
 SafeFileWriter::~SafeFileWriter() = default;
@@ -49,6 +56,7 @@ void SafeFileWriter::Cancel()
 std::string SafeFileWriter::TakeData()
 {
     m_way.reset(); // it reads the bytes until it goes
+    m_bytes.reset();
     return std::move(m_data);
 }
 

@@ -9,6 +9,8 @@
 namespace quorvane
 {
 
+class BytesSource;
+class SaveSource;
 class SaveWay;
 
 // A failure of our own while saving, with a text for the user.
@@ -40,6 +42,9 @@ public:
     // if the constructor throws, data is left with the caller. Nothing is written until Step()
     // or Commit().
     SafeFileWriter(const std::string& path, std::string&& data);
+    // The bytes `source` makes, piece by piece, as the steps go: a file's result is never held
+    // whole. The source must outlive the writer.
+    SafeFileWriter(const std::string& path, SaveSource& source);
     // Without Commit() or Cancel(), as Cancel() but silent: a copy of old content that could not
     // be put back stays where it is.
     ~SafeFileWriter();
@@ -48,9 +53,11 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     // Does up to about `bytes` more of the work; true once all of it before Commit() is done. A
-    // pipe that takes nothing makes a step wait a moment and return with nothing done.
+    // pipe that takes nothing makes a step wait a moment and return with nothing done. Also
+    // throws what the source throws, the target as it was.
     bool Step(std::size_t bytes = kStepBytes);
-    // How far the work is, in bytes, and how much there is.
+    // How far the work is, and how much there is (bytes of the source, and of any old content
+    // that is kept first).
     std::uintmax_t Done() const;
     std::uintmax_t Total() const;
 
@@ -70,6 +77,7 @@ public:
 
 private:
     std::string m_data;
+    std::unique_ptr<BytesSource> m_bytes;
     std::unique_ptr<SaveWay> m_way;
 };
 

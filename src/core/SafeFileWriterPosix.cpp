@@ -8,17 +8,17 @@
 namespace quorvane
 {
 
-std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, std::string_view data)
+std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source)
 {
     using namespace posix;
     auto target = std::make_shared<const PosixSaveTarget>(path);
     if (target->Exists() && !S_ISREG(target->Status().st_mode))
-        return std::make_unique<PosixStreamWriter>(target, data); // never replaced by a file
+        return std::make_unique<PosixStreamWriter>(target, source); // never replaced by a file
     if (!target->Replaceable())
-        return std::make_unique<PosixInPlaceWriter>(target, data);
+        return std::make_unique<PosixInPlaceWriter>(target, source);
     try
     {
-        return std::make_unique<PosixReplaceWriter>(target, data);
+        return std::make_unique<PosixReplaceWriter>(target, source);
     }
     catch (const WriteError&)
     {
@@ -26,7 +26,7 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, std::string_view
         // keeps its identity and is rewritten instead.
         if (!target->Exists())
             throw;
-        return std::make_unique<PosixInPlaceWriter>(target, data);
+        return std::make_unique<PosixInPlaceWriter>(target, source);
     }
 }
 

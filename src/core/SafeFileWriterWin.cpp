@@ -8,7 +8,7 @@
 namespace quorvane
 {
 
-std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, std::string_view data)
+std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source)
 {
     // A device answers to its name in any folder, and no file can be put in its place: it is
     // written into. Opened shared every way, so that a file's other users are not disturbed.
@@ -18,10 +18,10 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, std::string_view
     if (existing != INVALID_HANDLE_VALUE)
     {
         if (GetFileType(existing) != FILE_TYPE_DISK)
-            return std::make_unique<win::WinStreamWriter>(path, existing, data);
+            return std::make_unique<win::WinStreamWriter>(path, existing, source);
         CloseHandle(existing);
     }
-    return std::make_unique<win::WinReplaceWriter>(path, data);
+    return std::make_unique<win::WinReplaceWriter>(path, source);
 }
 
 } // namespace quorvane

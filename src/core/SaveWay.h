@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace quorvane
 {
@@ -24,8 +23,10 @@ public:
     virtual void Cancel() = 0;
 };
 
-// The way that suits what `path` names, chosen once, before anything is written. `data` must
+class SaveSource;
+
+// The way that suits what `path` names, chosen once, before anything is written. `source` must
 // outlive the way. Each platform has its own.
-std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, std::string_view data);
+std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source);
 
 } // namespace quorvane

@@ -3,15 +3,50 @@
 #include "core/NativePath.h"
 
 #include <cryptopp/files.h>
+#include <cryptopp/simple.h>
 
 #include <algorithm>
 
 namespace quorvane
 {
 
-SteppedConversion::SteppedConversion(const Converter& converter, const std::string& path)
+namespace
+{
+
+// The end of the pipeline: hands every byte to the conversion's output.
+class OutputSink : public CryptoPP::Bufferless<CryptoPP::Sink>
+{
+public:
+    explicit OutputSink(SteppedConversion::Output& output) : m_output(output) {}
+    std::size_t Put2(const CryptoPP::byte* bytes, std::size_t length, int, bool) override
+    {
+        m_output.Add(reinterpret_cast<const char*>(bytes), length);
+        return 0;
+    }
+
+private:
+    SteppedConversion::Output& m_output;
+};
+
+} // namespace
+
+void SteppedConversion::Output::Add(const char* bytes, std::size_t length)
+{
+    if (kept.size() < keep)
+        kept.append(bytes,
+                    static_cast<std::size_t>(std::min<std::uintmax_t>(length, keep - kept.size())));
+    if (streaming)
+        pending.append(bytes, length);
+    size += length;
+}
+
+SteppedConversion::SteppedConversion(const Converter& converter, const std::string& path,
+                                     std::uintmax_t keep, bool streaming)
     : m_path(path)
 {
+    m_output.keep = keep;
+    m_output.streaming = streaming;
+
     // A name that cannot be opened gets the library's own words.
     if (const std::optional<FileIdentity> identity = IdentifyFile(path))
     {
@@ -21,13 +56,15 @@ SteppedConversion::SteppedConversion(const Converter& converter, const std::stri
                 "Not a regular file (a pipe, device or socket may never end), so it cannot be "
                 "converted");
         // Reserving the exact size avoids the sink's regrowth.
-        m_result.reserve(converter.ResultCapacity(m_before.size));
+        m_output.kept.reserve(static_cast<std::size_t>(
+            std::min<std::uintmax_t>(keep, converter.ResultCapacity(m_before.size))));
     }
     // Opened by the system's own name for it, so that any name opens.
     m_file.open(NativePath(path), std::ios::in | std::ios::binary);
     if (!m_file.is_open())
         throw CryptoPP::FileStore::OpenErr(path);
-    m_source = std::make_unique<CryptoPP::FileSource>(m_file, false, converter.NewFilter(m_result));
+    m_source = std::make_unique<CryptoPP::FileSource>(
+        m_file, false, converter.NewFilter(new OutputSink(m_output)));
 }
 
 SteppedConversion::~SteppedConversion() = default;
@@ -57,16 +94,26 @@ bool SteppedConversion::Step(std::size_t bytes)
     return m_done;
 }
 
+void SteppedConversion::CheckUnchanged() const
+{
+    if (IdentifyFile(m_path) != m_before)
+        throw ReadError("The file changed while it was being read, so no result was kept");
+}
+
 std::string SteppedConversion::TakeResult()
 {
     m_source.reset();
     m_file.close();
-    if (IdentifyFile(m_path) != m_before)
+    try
     {
-        Release(m_result);
-        throw ReadError("The file changed while it was being read, so no result was kept");
+        CheckUnchanged();
     }
-    return std::move(m_result);
+    catch (const ReadError&)
+    {
+        Release(m_output.kept);
+        throw;
+    }
+    return std::move(m_output.kept);
 }
 
 } // namespace quorvane

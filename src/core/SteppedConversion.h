@@ -17,15 +17,20 @@ namespace quorvane
 {
 
 // A file conversion done a few MiB at a time, so that a program can stay responsive, show
-// progress and stop between steps. Its result is byte for byte the one-step conversion's.
+// progress and stop between steps. Its result is byte for byte the one-step conversion's, but
+// only as much of it is held as the caller asks for: all of it, its first bytes (a preview),
+// or, while streaming, also each step's new bytes until the caller takes them.
 class SteppedConversion
 {
 public:
     static constexpr std::size_t kStepBytes = 4 << 20;
+    static constexpr std::uintmax_t kAll = UINTMAX_MAX;
 
     // Opens the file (path: its file-system bytes). Throws ReadError for anything but a
-    // regular file, CryptoPP::Exception when the library cannot open it.
-    SteppedConversion(const Converter& converter, const std::string& path);
+    // regular file, CryptoPP::Exception when the library cannot open it. `keep`: how many of
+    // the result's first bytes TakeResult() gives; the rest is only counted.
+    SteppedConversion(const Converter& converter, const std::string& path,
+                      std::uintmax_t keep = kAll, bool streaming = false);
     ~SteppedConversion();
 
     // Converts up to `bytes` more of the file; true once all of it is converted.
@@ -33,15 +38,32 @@ public:
 
     std::uintmax_t BytesRead() const { return m_read; }
     std::uintmax_t TotalBytes() const { return m_before.size; }
+    // How many result bytes the steps so far have made.
+    std::uintmax_t ResultSize() const { return m_output.size; }
+    // While streaming: the result bytes made since the caller last emptied this.
+    std::string& Pending() { return m_output.pending; }
 
-    // The result, once Step() has returned true. Throws ReadError when the file's size, time
-    // or identity changed while it was read.
+    // Throws ReadError when the file's size, time or identity changed since it was opened.
+    void CheckUnchanged() const;
+    // The kept result, once Step() has returned true; checks the file first.
     std::string TakeResult();
+
+    // Where the library's output goes.
+    struct Output
+    {
+        std::string kept;
+        std::uintmax_t keep = kAll;
+        bool streaming = false;
+        std::string pending;
+        std::uintmax_t size = 0;
+
+        void Add(const char* bytes, std::size_t length);
+    };
 
 private:
     std::string m_path;
     FileIdentity m_before;
-    std::string m_result;
+    Output m_output;
     std::ifstream m_file;
     std::unique_ptr<CryptoPP::FileSource> m_source;
     std::uintmax_t m_read = 0;

@@ -2,12 +2,12 @@
 
 #include "core/NativePath.h"
 #include "core/SafeFileWriter.h"
+#include "core/SaveSource.h"
 #include "core/WinFileOps.h"
 
 #include <cryptopp/files.h>
 
 #include <algorithm>
-#include <limits>
 #include <random>
 
 namespace quorvane::win
@@ -15,33 +15,18 @@ namespace quorvane::win
 
 namespace fs = std::filesystem;
 
-std::size_t WinReplaceWriter::HandleBuffer::WriteSome(const char* bytes, std::size_t size)
-{
-    DWORD written = 0;
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
-    if (!WriteFile(m_file, bytes, piece, &written, nullptr) || written == 0)
-        m_error = GetLastError();
-    return written;
-}
-
-WinReplaceWriter::WinReplaceWriter(const std::string& path, std::string_view data)
-    : m_path(path), m_target(NativePath(path)), m_data(data)
+WinReplaceWriter::WinReplaceWriter(const std::string& path, SaveSource& source)
+    : m_path(path), m_target(NativePath(path)), m_source(source)
 {
     m_attributes = GetFileAttributesW(m_target.c_str());
     m_exists = m_attributes != INVALID_FILE_ATTRIBUTES;
     if (m_exists && (m_attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw CryptoPP::FileSink::OpenErr(path);
     OpenTemporary();
-    m_buffer = HandleBuffer(m_file);
-    m_stream.rdbuf(&m_buffer);
-    m_source = std::make_unique<CryptoPP::StringSource>(
-        reinterpret_cast<const CryptoPP::byte*>(m_data.data()), m_data.size(), false,
-        new CryptoPP::FileSink(m_stream));
 }
 
 WinReplaceWriter::~WinReplaceWriter()
 {
-    m_source.reset();
     Discard();
 }
 
@@ -69,35 +54,42 @@ void WinReplaceWriter::OpenTemporary()
     throw CryptoPP::FileSink::OpenErr(m_path);
 }
 
-void WinReplaceWriter::Pump(std::size_t bytes)
+std::uintmax_t WinReplaceWriter::Done() const
 {
-    try
-    {
-        if (bytes == std::numeric_limits<std::size_t>::max())
-            m_source->PumpAll(); // and ends the message, which flushes the stream
-        else
-            m_written += m_source->Pump(bytes);
-    }
-    catch (const CryptoPP::Exception& e)
-    {
-        const DWORD error = m_buffer.Error();
-        throw WriteError(e.GetWhat() + ": " + m_path +
-                         (error ? ": " + SystemText(error) : std::string()) + "." + Unchanged());
-    }
+    return m_source.Done();
+}
+
+std::uintmax_t WinReplaceWriter::Total() const
+{
+    return m_source.Total();
 }
 
 bool WinReplaceWriter::Step(std::size_t bytes)
 {
-    if (!m_source || m_written >= m_data.size())
+    if (m_last)
         return true;
-    Pump(std::min<std::size_t>(std::max<std::size_t>(bytes, 1), m_data.size() - m_written));
-    return m_written >= m_data.size();
+    std::string_view piece;
+    m_last = m_source.Next(bytes, piece);
+    while (!piece.empty())
+    {
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1 << 30));
+        if (!WriteFile(m_file, piece.data(), size, &written, nullptr) || written == 0)
+        {
+            // The library's words, as a file sink would say them, and why.
+            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + m_path + ": " +
+                             SystemText(GetLastError()) + "." + Unchanged());
+        }
+        piece.remove_prefix(written);
+    }
+    return m_last;
 }
 
 void WinReplaceWriter::Commit()
 {
-    Pump(std::numeric_limits<std::size_t>::max());
-    m_source.reset();
+    while (!Step(SafeFileWriter::kStepBytes))
+    {
+    }
     if (!FlushFileBuffers(m_file))
         throw WriteError("cannot write " + m_path + " to disk: " + SystemText(GetLastError()) +
                          "." + Unchanged());

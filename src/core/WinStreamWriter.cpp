@@ -1,19 +1,29 @@
 #include "core/WinStreamWriter.h"
 
 #include "core/SafeFileWriter.h"
+#include "core/SaveSource.h"
 #include "core/WinFileOps.h"
 
 #include <cryptopp/files.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace quorvane::win
 {
 
-WinStreamWriter::WinStreamWriter(const std::string& path, HANDLE device, std::string_view data)
-    : m_path(path), m_device(device), m_data(data)
+WinStreamWriter::WinStreamWriter(const std::string& path, HANDLE device, SaveSource& source)
+    : m_path(path), m_device(device), m_source(source)
 {
+}
+
+std::uintmax_t WinStreamWriter::Done() const
+{
+    return m_source.Done();
+}
+
+std::uintmax_t WinStreamWriter::Total() const
+{
+    return m_source.Total();
 }
 
 WinStreamWriter::~WinStreamWriter()
@@ -23,25 +33,28 @@ WinStreamWriter::~WinStreamWriter()
 
 bool WinStreamWriter::Step(std::size_t bytes)
 {
-    if (m_written >= m_data.size())
+    if (m_last)
         return true;
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(
-        {std::max<std::size_t>(bytes, 1), m_data.size() - m_written, std::size_t{1} << 30}));
-    DWORD written = 0;
-    if (!WriteFile(m_device, m_data.data() + m_written, piece, &written, nullptr) || written == 0)
+    std::string_view piece;
+    m_last = m_source.Next(bytes, piece);
+    while (!piece.empty())
     {
-        const DWORD error = GetLastError();
-        // The library's words, as a file sink would say them, and why.
-        throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + m_path + ": " +
-                         SystemText(error) + ".");
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1 << 30));
+        if (!WriteFile(m_device, piece.data(), size, &written, nullptr) || written == 0)
+        {
+            // The library's words, as a file sink would say them, and why.
+            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + m_path + ": " +
+                             SystemText(GetLastError()) + ".");
+        }
+        piece.remove_prefix(written);
     }
-    m_written += written;
-    return m_written >= m_data.size();
+    return m_last;
 }
 
 void WinStreamWriter::Commit()
 {
-    while (!Step(std::numeric_limits<std::size_t>::max()))
+    while (!Step(SafeFileWriter::kStepBytes))
     {
     }
 }

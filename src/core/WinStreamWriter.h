@@ -3,7 +3,6 @@
 #include "core/SaveWay.h"
 
 #include <string>
-#include <string_view>
 
 #include <windows.h>
 
@@ -15,20 +14,20 @@ class WinStreamWriter final : public SaveWay
 {
 public:
     // Takes the open handle.
-    WinStreamWriter(const std::string& path, HANDLE device, std::string_view data);
+    WinStreamWriter(const std::string& path, HANDLE device, SaveSource& source);
     ~WinStreamWriter() override;
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override { return m_written; }
-    std::uintmax_t Total() const override { return m_data.size(); }
+    std::uintmax_t Done() const override;
+    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override {}
 
 private:
     std::string m_path;
     HANDLE m_device;
-    std::string_view m_data;
-    std::size_t m_written = 0;
+    SaveSource& m_source;
+    bool m_last = false;
 };
 
 } // namespace quorvane::win

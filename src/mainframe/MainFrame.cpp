@@ -6,6 +6,7 @@
 #include "common/FileSystemName.h"
 #include "common/WindowIds.h"
 #include "common/filecommon.h"
+#include "core/ConversionSource.h"
 #include "core/Converter.h"
 #include "core/DisplayText.h"
 #include "core/SafeFileWriter.h"
@@ -308,24 +309,32 @@ void MainFrame::DoDiscardResult()
     wxString().swap(m_outputText);
 }
 
-bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
+bool MainFrame::CheckInputFile()
 {
-    const wxFileName file(m_fileName);
     // A pipe, device or socket is there, not missing: the core refuses it in its own words.
     if (!wxFileName::Exists(m_fileName, wxFILE_EXISTS_ANY) || wxDirExists(m_fileName))
     {
         mwFileCommon::FileNotFoundMessage(m_fileName);
         return false;
     }
-    if (!wxIsReadable(file.GetFullPath()))
+    if (!wxIsReadable(wxFileName(m_fileName).GetFullPath()))
     {
         mwFileCommon::FileNotReadableMessage(m_fileName);
         return false;
     }
+    return true;
+}
+
+bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
+{
+    if (!CheckInputFile())
+        return false;
     // A name that cannot be converted becomes empty, and the library reports that it cannot
-    // open it.
-    quorvane::SteppedConversion conversion(converter, FileSystemName(m_fileName).value_or(""));
-    LongWork work(this, "Converting " + file.GetFullName());
+    // open it. All of the file is converted, for its errors, but only what the box shows is
+    // kept: a file's result may be larger than the memory there is.
+    quorvane::SteppedConversion conversion(converter, FileSystemName(m_fileName).value_or(""),
+                                           quorvane::kFileDisplayLimit);
+    LongWork work(this, "Converting " + wxFileName(m_fileName).GetFullName());
     while (!conversion.Step())
     {
         if (!work.Continue(conversion.BytesRead(), conversion.TotalBytes()))
@@ -566,18 +575,89 @@ void MainFrame::OnSave(wxCommandEvent&)
 
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
-    const bool converted = DoConvert();
-    if (DoReportCancelled())
-        return;
-    wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
-    wxLogStatus("Saving File...");
-    // After a failed conversion there is nothing to save, and the user's file stays as it was.
-    if (converted)
-        DoSaveFile(path);
-    wxEndBusyCursor();
+    if (m_sourceType == 1)
+    {
+        // One pass: the file is converted as it is written, and its result never held whole.
+        DoSaveConvertedFile(path);
+    }
+    else
+    {
+        const bool converted = DoConvert();
+        if (DoReportCancelled())
+            return;
+        wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
+        wxLogStatus("Saving File...");
+        // After a failed conversion there is nothing to save, and the user's file stays as it
+        // was.
+        if (converted)
+            DoSaveFile(path);
+        wxEndBusyCursor();
+    }
     if (DoReportCancelled())
         return;
     DoFinishCommand(start);
+}
+
+void MainFrame::DoRunWriter(quorvane::SafeFileWriter& writer, const wxString& path)
+{
+    LongWork work(this, "Saving " + wxFileName(path).GetFullName());
+    while (!writer.Step())
+    {
+        if (!work.Continue(writer.Done(), writer.Total()))
+        {
+            m_cancelled = true;
+            break;
+        }
+    }
+    // Cancelled: the old file is put back as it was, or the error says where it is kept.
+    if (m_cancelled)
+        writer.Cancel();
+    else
+        writer.Commit();
+}
+
+void MainFrame::DoSaveConvertedFile(const wxString& path)
+{
+    wxBeginBusyCursor(&MainApp::Get().m_busyCursor);
+    TransferDataFromWindow();
+    DoDiscardResult();
+    m_cancelled = false;
+    // After a failed check there is nothing to save, and the user's file stays as it was.
+    const bool readable = CheckInputFile();
+    wxLogStatus("Saving File...");
+    try
+    {
+        const std::optional<std::string> name = FileSystemName(path);
+        if (!name || name->empty())
+            throw quorvane::WriteError("the file name cannot be written on this system.");
+        const quorvane::Converter converter(m_conversionType, m_lineLengthChoice);
+        if (readable)
+        {
+            quorvane::ConversionSource source(converter, FileSystemName(m_fileName).value_or(""),
+                                              quorvane::kFileDisplayLimit);
+            quorvane::SafeFileWriter writer(*name, source);
+            DoRunWriter(writer, path);
+            if (!m_cancelled)
+            {
+                m_outputData = source.TakePreview();
+                m_outputText = quorvane::DisplayText(m_outputData, converter.IsEncoding(),
+                                                     quorvane::kFileDisplayLimit);
+            }
+        }
+    }
+    catch (const quorvane::ReadError& e)
+    {
+        DoDiscardResult();
+        wxLogError("Error - %s:\n%s", wxString(e.what()), m_fileName);
+    }
+    catch (const std::exception& e)
+    {
+        // The library's errors and ours alike; CryptoPP::Exception's what() is its text.
+        DoDiscardResult();
+        wxLogError("Error: %s", wxString(e.what()));
+    }
+    TransferDataToWindow();
+    wxEndBusyCursor();
 }
 
 void MainFrame::DoSaveFile(const wxString& path)
@@ -591,20 +671,7 @@ void MainFrame::DoSaveFile(const wxString& path)
         if (!name || name->empty())
             throw quorvane::WriteError("the file name cannot be written on this system.");
         writer = std::make_unique<quorvane::SafeFileWriter>(*name, std::move(m_outputData));
-        LongWork work(this, "Saving " + wxFileName(path).GetFullName());
-        while (!writer->Step())
-        {
-            if (!work.Continue(writer->Done(), writer->Total()))
-            {
-                m_cancelled = true;
-                break;
-            }
-        }
-        // Cancelled: the old file is put back as it was, or the error says where it is kept.
-        if (m_cancelled)
-            writer->Cancel();
-        else
-            writer->Commit();
+        DoRunWriter(*writer, path);
     }
     catch (const std::exception& e)
     {

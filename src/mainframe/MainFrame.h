@@ -9,7 +9,8 @@
 namespace quorvane
 {
 class Converter;
-}
+class SafeFileWriter;
+} // namespace quorvane
 
 class ScreenFit;
 class wxButton;
@@ -113,6 +114,11 @@ private:
     bool DoReportCancelled();
     // Writes m_outputData to path in steps; reports its own failures.
     void DoSaveFile(const wxString& path);
+    // Converts the input file straight into path, in steps, keeping only the result's first
+    // bytes for the output box; reports its own failures.
+    void DoSaveConvertedFile(const wxString& path);
+    // Runs a save to its end or to Cancel; throws what the writer throws.
+    void DoRunWriter(quorvane::SafeFileWriter& writer, const wxString& path);
     // Empties both results and gives their memory back.
     void DoDiscardResult();
     // Makes m_lastFolder a folder a file chooser can start in.
@@ -120,6 +126,8 @@ private:
 
     // The two sources' halves of DoConvert: each fills both results or reports why not.
     bool ConvertInputFile(const quorvane::Converter& converter);
+    // Whether the input file is there to be read; if not, the user is told why.
+    bool CheckInputFile();
     bool ConvertSourceText(const quorvane::Converter& converter);
 
     // The source bytes of the typed text in the locale's encoding; false (and the user told

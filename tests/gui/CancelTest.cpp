@@ -105,8 +105,13 @@ TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
     m_log->records.clear();
     SaveAs(target);
 
-    EXPECT_TRUE(ReadBytes(target) == m_frame->m_outputData);
-    EXPECT_EQ(m_frame->m_outputData.size(), (32u << 20) / 3 * 4 + 4);
+    // Every byte in the file, and only the box's share of them kept.
+    std::string expected;
+    for (std::size_t i = 0; i < (32u << 20) / 3; ++i)
+        expected += "cXFx";
+    expected += "cXE="; // the last two
+    EXPECT_TRUE(ReadBytes(target) == expected);
+    EXPECT_TRUE(m_frame->m_outputData == expected.substr(0, 10000));
     EXPECT_EQ(StatusTexts(),
               (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
     EXPECT_TRUE(Errors().empty());

@@ -1,3 +1,4 @@
+#include "core/Converter.h"
 #include "core/LocaleEncoding.h"
 #include "support/FrameFixture.h"
 #include "support/NamedPipe.h"
@@ -23,22 +24,22 @@ protected:
     WxScratchDir m_dir;
 };
 
-TEST_F(DoConvertTest, FileSourceKeepsEveryByteAndShowsTheFirst10000)
+TEST_F(DoConvertTest, FileSourceKeepsAndShowsTheFirst10000)
 {
-    // 9000 bytes encode to 12000 characters.
+    // 9000 bytes encode to 12000 characters; the whole file is converted, the box's share kept.
     std::string bytes(9000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i % 251);
+    const std::string encoded = quorvane::Converter(quorvane::ToBase64, 0).ConvertBytes(bytes);
     ConvertFile(m_dir.Write("data.bin", bytes));
 
-    EXPECT_EQ(m_frame->m_outputData.size(), 12000u);
-    EXPECT_EQ(m_frame->m_textOutput->GetValue().size(), 10000u);
-    EXPECT_EQ(m_frame->m_textOutput->GetValue(), wxString(m_frame->m_outputData.substr(0, 10000)));
+    EXPECT_TRUE(m_frame->m_outputData == encoded.substr(0, 10000));
+    EXPECT_EQ(m_frame->m_textOutput->GetValue(), wxString(encoded.substr(0, 10000)));
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(wxIsBusy());
 
     // Decoding it back gives the NUL bytes in the data and drops them from the box.
-    ConvertFile(m_dir.Write("data.b64", m_frame->m_outputData), 2);
+    ConvertFile(m_dir.Write("data.b64", encoded), 2);
     EXPECT_TRUE(m_frame->m_outputData == bytes);
     EXPECT_EQ(m_frame->m_outputText.Find(wxUniChar(0)), wxNOT_FOUND);
 }
@@ -114,7 +115,7 @@ TEST_F(DoConvertTest, DiscardedResultsGiveTheirMemoryBack)
     const std::size_t small = std::string().capacity();
     const wxString big = m_dir.Write("big.bin", std::string(3 << 20, 'b'));
     ConvertFile(big);
-    ASSERT_EQ(m_frame->m_outputData.size(), 4u << 20);
+    ASSERT_EQ(m_frame->m_outputData.size(), 10000u);
 
     // A failed conversion holds nothing, old result included.
     ConvertFile(m_dir.Path("missing.bin"));

@@ -1,6 +1,7 @@
 // Input that arrives while long file work runs inside a real event loop, before the progress
 // dialog shows: nothing may change a setting, the file name or the result under the work, and
 // closing stops the work at once.
+#include "core/DisplayText.h"
 #include "mainframe/LongWork.h"
 #include "support/FrameFixture.h"
 
@@ -23,9 +24,8 @@ namespace
 
 enum class Moment
 {
-    Convert,        // CONVERT of a file
-    SaveConverting, // Save File, while it converts
-    SaveWriting,    // Save File, while it writes
+    Convert, // CONVERT of a file
+    Save,    // Save File of a file, converted as it is written
 };
 
 enum class Input
@@ -39,7 +39,7 @@ enum class Input
     TextAction,  // a screen reader writing into the source box
 };
 
-// Twelve MiB: three conversion steps and four writing steps, all before the dialog would show.
+// Twelve MiB: three steps, all before the dialog would show.
 constexpr std::size_t kInputBytes = 12u << 20;
 
 std::string Expected()
@@ -172,7 +172,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
         m_frame->m_radioToBase64URL->SetFocus();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->m_radioToBase64URL->HasFocus(); }));
     }
-    SendDuringWork(input, moment == Moment::SaveWriting ? "Saving File..." : "Converting...");
+    SendDuringWork(input, moment == Moment::Save ? "Saving File..." : "Converting...");
     if (moment == Moment::Convert)
         RunInLoop([this] { Click(m_frame->m_buttonConvert); });
     else
@@ -197,7 +197,8 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
     ASSERT_TRUE(FrameAlive());
     ExpectSettingsUnchanged();
     EXPECT_EQ(statuses.back(), "Done.");
-    EXPECT_TRUE(m_frame->m_outputData == Expected());
+    // The box's share of the result is kept, not the whole.
+    EXPECT_TRUE(m_frame->m_outputData == Expected().substr(0, quorvane::kFileDisplayLimit));
     EXPECT_TRUE(m_frame->m_panel->IsEnabled());
     if (moment == Moment::Convert)
         EXPECT_TRUE(ReadBytes(m_target) == "the old file") << "the old file was replaced";
@@ -207,7 +208,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Moment, Input>>& info)
 {
-    static const char* const moments[] = {"Convert", "SaveConverting", "SaveWriting"};
+    static const char* const moments[] = {"Convert", "Save"};
     static const char* const inputs[] = {"Drop",          "RadioAction", "Key",       "CloseBox",
                                          "PostedCommand", "ExitCommand", "TextAction"};
     return std::string(moments[static_cast<int>(std::get<0>(info.param))]) + "_" +
@@ -216,10 +217,10 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Moment, Input>>& 
 
 INSTANTIATE_TEST_SUITE_P(
     EveryInputAtEveryMoment, InputDuringWorkTest,
-    ::testing::Combine(
-        ::testing::Values(Moment::Convert, Moment::SaveConverting, Moment::SaveWriting),
-        ::testing::Values(Input::Drop, Input::RadioAction, Input::Key, Input::CloseBox,
-                          Input::PostedCommand, Input::ExitCommand, Input::TextAction)),
+    ::testing::Combine(::testing::Values(Moment::Convert, Moment::Save),
+                       ::testing::Values(Input::Drop, Input::RadioAction, Input::Key,
+                                         Input::CloseBox, Input::PostedCommand, Input::ExitCommand,
+                                         Input::TextAction)),
     CaseName);
 
 // The inputs above are real ones: with no work under way each of them does change something.

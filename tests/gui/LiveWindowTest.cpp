@@ -206,8 +206,10 @@ TEST_F(LiveWindowTest, CopyOfALongFileResultTakesTheShownPreview)
     Browse(m_dir.Write("long.bin", std::string(9000, 'L')));
     Click(m_frame->m_buttonConvert);
     Click(m_frame->m_buttonCopy);
-    ASSERT_EQ(m_frame->m_outputData.size(), 12000u);
-    EXPECT_EQ(ReadClipboard(), m_frame->m_outputData.substr(0, 10000));
+    std::string shown;
+    for (int i = 0; i < 2500; ++i)
+        shown += "TExM"; // "LLL"
+    EXPECT_EQ(ReadClipboard(), shown);
 }
 
 // In a UTF-8 locale decoded bytes that are no UTF-8 show as "?" each in the real box (GTK

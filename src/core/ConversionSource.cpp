@@ -1,0 +1,26 @@
+#include "core/ConversionSource.h"
+
+#include <algorithm>
+
+namespace quorvane
+{
+
+ConversionSource::ConversionSource(const Converter& converter, const std::string& path,
+                                   std::size_t preview)
+    : m_conversion(converter, path, preview, true),
+      m_bound(converter.ResultCapacity(m_conversion.TotalBytes()))
+{
+}
+
+bool ConversionSource::Next(std::size_t bytes, std::string_view& piece)
+{
+    m_conversion.Pending().clear();
+    const bool last = m_conversion.Step(std::max<std::size_t>(bytes, 1));
+    // A result from a file that changed on the way is no result: never the last piece.
+    if (last)
+        m_conversion.CheckUnchanged();
+    piece = m_conversion.Pending();
+    return last;
+}
+
+} // namespace quorvane

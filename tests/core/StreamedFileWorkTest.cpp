@@ -1,0 +1,254 @@
+// File work in bounded memory: a file's result is converted while it is written, or only its
+// first bytes kept, so that a result larger than the memory there is still saves whole.
+#include "core/ConversionSource.h"
+#include "core/Converter.h"
+#include "core/SafeFileWriter.h"
+#include "core/SteppedConversion.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include <linux/magic.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using quorvane::Converter;
+
+constexpr std::size_t kPreview = 10000;
+
+// Runs `work` in a child process that the kernel kills once it uses more than `bytes` of
+// memory (a memory group of its own); its exit code, 77 where no such group can be had, 137
+// when it was killed.
+int UnderMemoryLimit(std::uintmax_t bytes, const std::function<int()>& work)
+{
+    const fs::path group = "/sys/fs/cgroup/memory/quorvane-test-" + std::to_string(getpid());
+    std::error_code error;
+    if (!fs::create_directory(group, error))
+        return 77;
+    std::ofstream(group / "memory.limit_in_bytes") << bytes;
+    std::ofstream(group / "memory.memsw.limit_in_bytes") << bytes; // no swap either, if it counts
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        std::ofstream procs(group / "cgroup.procs");
+        procs << getpid() << std::flush;
+        if (!procs)
+            _exit(77);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int attempt = 0; attempt < 50 && !fs::remove(group, error); ++attempt)
+        usleep(20000);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Writes `size` random bytes to `path` a MiB at a time.
+void WriteRandomFile(const std::string& path, std::size_t size)
+{
+    std::mt19937_64 random(size);
+    std::ofstream out(path, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (std::size_t written = 0; written < size; written += block.size())
+    {
+        for (std::size_t i = 0; i + 8 <= block.size(); i += 8)
+        {
+            const std::uint64_t value = random();
+            std::memcpy(&block[i], &value, 8);
+        }
+        out.write(block.data(),
+                  static_cast<std::streamsize>(std::min(block.size(), size - written)));
+    }
+}
+
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
+}
+
+TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreviews)
+{
+    // 48 MiB of input, 65 MiB of Base64, in a process that may use 40 MiB: holding the result
+    // whole, once, is more than it has.
+    const ScratchDir dir;
+    struct statfs where
+    {
+    };
+    if (statfs(dir.Path().c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC)
+        GTEST_SKIP() << "the scratch folder is in memory (tmpfs): its files count against the "
+                        "limit";
+    const std::string input = dir.Path("input.bin");
+    WriteRandomFile(input, 48u << 20);
+    ASSERT_EQ(std::system(("base64 '" + input + "' > '" + dir.Path("expected.b64") + "'").c_str()),
+              0);
+    dir.Write("linked.b64", "old");
+    fs::create_hard_link(dir.Path("linked.b64"), dir.Path("other-link.b64"));
+    setenv("XDG_STATE_HOME", dir.Path("state").c_str(), 1);
+
+    const int code = UnderMemoryLimit(
+        40u << 20,
+        [&]
+        {
+            const Converter converter(quorvane::ToBase64, 2);
+            // Save File, by each way a file can be written: a new file, one written in place
+            // (it has another link), and a device.
+            for (const std::string& target :
+                 {dir.Path("saved.b64"), dir.Path("linked.b64"), std::string("/dev/null")})
+            {
+                quorvane::ConversionSource source(converter, input, kPreview);
+                quorvane::SafeFileWriter writer(target, source);
+                while (!writer.Step())
+                {
+                }
+                writer.Commit();
+                std::ofstream(dir.Path("preview-" + fs::path(target).filename().string()))
+                    << source.TakePreview();
+            }
+            // CONVERT: every byte converted, the box's share kept.
+            quorvane::SteppedConversion conversion(converter, input, kPreview);
+            while (!conversion.Step())
+            {
+            }
+            std::ofstream(dir.Path("converted-size")) << conversion.ResultSize();
+            std::ofstream(dir.Path("preview-convert")) << conversion.TakeResult();
+            return 0;
+        });
+    if (code == 77)
+        GTEST_SKIP() << "no memory group of our own here (it needs root and cgroup v1's memory)";
+    ASSERT_EQ(code, 0) << "137: killed for using more memory than the limit";
+    // The limit is real: the result held whole, as one string, is more than it allows.
+    EXPECT_EQ(UnderMemoryLimit(40u << 20,
+                               [&]
+                               {
+                                   const std::string whole =
+                                       Converter(quorvane::ToBase64, 2).ConvertFile(input);
+                                   return whole.empty() ? 1 : 0;
+                               }),
+              128 + SIGKILL);
+
+    const std::string expected = ReadBytes(dir.Path("expected.b64"));
+    EXPECT_TRUE(SameBytes(dir.Path("saved.b64"), dir.Path("expected.b64")));
+    EXPECT_TRUE(SameBytes(dir.Path("other-link.b64"), dir.Path("expected.b64")));
+    EXPECT_TRUE(fs::equivalent(dir.Path("linked.b64"), dir.Path("other-link.b64")));
+    for (const char* preview :
+         {"preview-saved.b64", "preview-linked.b64", "preview-null", "preview-convert"})
+        EXPECT_TRUE(ReadBytes(dir.Path(preview)) == expected.substr(0, kPreview)) << preview;
+    EXPECT_EQ(ReadBytes(dir.Path("converted-size")), std::to_string(expected.size()));
+    EXPECT_TRUE(!fs::exists(dir.Path("state/quorvane")) ||
+                fs::is_empty(dir.Path("state/quorvane")));
+}
+
+TEST(StreamedFileWorkTest, DecodingSkipsWhatIsOutsideTheAlphabetAcrossEveryStep)
+{
+    // Line breaks, spaces and stray characters everywhere, steps of every odd size: the same
+    // bytes as one pass over the whole text.
+    std::mt19937 random(29);
+    std::string bytes(300000, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    const std::string encoded = Converter(quorvane::ToBase64, 0).ConvertBytes(bytes);
+    std::string noisy;
+    for (std::size_t at = 0; at < encoded.size(); ++at)
+    {
+        noisy += encoded[at];
+        if (random() % 7 == 0)
+            noisy += " \n\r\t*!~"[random() % 7];
+    }
+    const ScratchDir dir;
+    const std::string input = dir.Write("noisy.b64", noisy);
+    const Converter decoder(quorvane::FromBase64, 0);
+    ASSERT_TRUE(decoder.ConvertBytes(noisy) == bytes);
+    for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{4093},
+                                   std::size_t{65537}, std::size_t{1} << 20})
+    {
+        SCOPED_TRACE(step);
+        quorvane::ConversionSource source(decoder, input, kPreview);
+        EXPECT_GE(source.SizeBound(), bytes.size());
+        quorvane::SafeFileWriter writer(dir.Path("decoded.bin"), source);
+        while (!writer.Step(step))
+        {
+        }
+        writer.Commit();
+        EXPECT_TRUE(ReadBytes(dir.Path("decoded.bin")) == bytes);
+        EXPECT_TRUE(source.TakePreview() == bytes.substr(0, kPreview));
+    }
+}
+
+TEST(StreamedFileWorkTest, SizesPastFourGibibytesAreCountedWhole)
+{
+    // A sparse file of 5 GiB: its size, its result's size, and the progress of a save in place
+    // over it, none cut to 32 bits.
+    const ScratchDir dir;
+    const std::uintmax_t size = 5ull << 30;
+    const std::string big = dir.Write("big.bin", "");
+    fs::resize_file(big, size);
+    const Converter encoder(quorvane::ToBase64, 0);
+    quorvane::ConversionSource source(encoder, big, kPreview);
+    EXPECT_EQ(source.Total(), size);
+    EXPECT_EQ(source.SizeBound(), size / 3 * 4 + 4);
+
+    const std::string old = dir.Write("old.bin", "");
+    fs::resize_file(old, size);
+    fs::create_hard_link(old, dir.Path("link.bin"));
+    setenv("XDG_STATE_HOME", dir.Path("state").c_str(), 1);
+    quorvane::SafeFileWriter writer(old, source);
+    EXPECT_EQ(writer.Total(), size + size);
+    writer.Cancel();
+    EXPECT_EQ(fs::file_size(old), size);
+}
+
+TEST(StreamedFileWorkTest, AFileThatChangesWhileSavedLeavesTheTargetAsItWas)
+{
+    const ScratchDir dir;
+    const std::string input = dir.Write("input.bin", std::string(3 << 20, 'i'));
+    const Converter encoder(quorvane::ToBase64, 0);
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        dir.Write("out.b64", "the old file");
+        if (inPlace)
+            fs::create_hard_link(dir.Path("out.b64"), dir.Path("link.b64"));
+        quorvane::ConversionSource source(encoder, input, kPreview);
+        quorvane::SafeFileWriter writer(dir.Path("out.b64"), source);
+        ASSERT_FALSE(writer.Step(1 << 20));
+        std::ofstream(input, std::ios::app) << "more";
+        try
+        {
+            while (!writer.Step(1 << 20))
+            {
+            }
+            writer.Commit();
+            ADD_FAILURE() << "saved a result of a file that changed";
+        }
+        catch (const quorvane::ReadError& e)
+        {
+            EXPECT_EQ(std::string(e.what()),
+                      "The file changed while it was being read, so no result was kept");
+        }
+        EXPECT_EQ(ReadBytes(dir.Path("out.b64")), "the old file");
+        fs::remove(dir.Path("link.b64"));
+        std::ofstream(input, std::ios::trunc) << std::string(3 << 20, 'i');
+    }
+    EXPECT_EQ(dir.Entries(), 2u);
+}
+
+} // namespace
