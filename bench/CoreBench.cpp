@@ -1,10 +1,13 @@
 // Throughput of the core's file conversions against the bare Crypto++ pipeline, the naive form
-// (unreserved sink, then a copy) and coreutils, all on one generated file in one run; then the
-// peak resident memory of a 1 GiB conversion, and of CONVERT then Save File of it, each measured
-// in a child process of its own (--memory-only runs just these).
+// (unreserved sink, then a copy) and coreutils, all on one generated file in one run, and of
+// Save File streamed against converting first and writing after; then the peak memory of
+// CONVERT and of Save File over the idle process for files of 1 and 4 GiB, each measured in a
+// child process of its own (--memory-only runs just these).
 //
-//   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N] [--memory-only]
+//   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N,N...] [--memory-only]
+#include "core/ConversionSource.h"
 #include "core/Converter.h"
+#include "core/DisplayText.h"
 #include "core/SafeFileWriter.h"
 #include "core/SteppedConversion.h"
 
@@ -22,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/resource.h>
@@ -90,16 +94,6 @@ std::string WithFile(std::string command, const std::string& path)
     return command.replace(command.find("FILE"), 4, path);
 }
 
-int PeakRssChild(const std::string& path)
-{
-    const quorvane::Converter converter(quorvane::ToBase64, 2);
-    const std::string result = converter.ConvertFile(path);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%zu %ld\n", result.size(), usage.ru_maxrss);
-    return 0;
-}
-
 // Resident memory now, in KiB.
 long ResidentKiB()
 {
@@ -111,90 +105,139 @@ long ResidentKiB()
     return 0;
 }
 
-// What the window does for CONVERT and then Save File: each conversion first gives the last
-// result's memory back (with --keep-capacity it only clears it, as the window once did), and
-// the save writes the result it holds.
-int SaveRssChild(const std::string& path, const std::string& out, bool keepCapacity)
+long PeakKiB()
 {
-    const quorvane::Converter converter(quorvane::ToBase64, 2);
-    std::string result;
-    const long before = ResidentKiB();
-    for (int command = 0; command < 2; ++command)
-    {
-        if (keepCapacity)
-            result.clear();
-        else
-            quorvane::Release(result);
-        result = converter.ConvertFile(path);
-    }
-    const std::size_t size = result.size();
-    quorvane::SafeFileWriter::Write(out, std::move(result));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%zu %ld %ld\n", size, before, usage.ru_maxrss);
+    return usage.ru_maxrss;
+}
+
+// CONVERT of a file, as the window runs it: every byte converted, the box's share kept.
+int ConvertRssChild(const std::string& path)
+{
+    const long before = ResidentKiB();
+    quorvane::SteppedConversion conversion(quorvane::Converter(quorvane::ToBase64, 2), path,
+                                           quorvane::kFileDisplayLimit);
+    while (!conversion.Step())
+    {
+    }
+    const std::uintmax_t size = conversion.ResultSize();
+    conversion.TakeResult();
+    std::printf("%ju %ld %ld\n", size, before, PeakKiB());
     return 0;
 }
 
-// The peak memory of one large encode, and of CONVERT then Save File of it, each in a fresh
-// process so that nothing else counts.
-int MemoryBench(const std::string& self, const std::string& dir, std::uint64_t rssMiB)
+// Save File of a file, as the window runs it: converted while it is written.
+int SaveRssChild(const std::string& path, const std::string& out)
+{
+    const long before = ResidentKiB();
+    const quorvane::Converter converter(quorvane::ToBase64, 2);
+    quorvane::ConversionSource source(converter, path, quorvane::kFileDisplayLimit);
+    quorvane::SafeFileWriter writer(out, source);
+    while (!writer.Step())
+    {
+    }
+    writer.Commit();
+    std::ifstream saved(out, std::ios::binary | std::ios::ate);
+    std::printf("%ju %ld %ld\n", static_cast<std::uintmax_t>(saved.tellg()), before, PeakKiB());
+    return 0;
+}
+
+// The memory CONVERT and Save File take over the idle process, for files of each size, each
+// in a fresh process so that nothing else counts: it must not grow with the file.
+int MemoryBench(const std::string& self, const std::string& dir,
+                const std::vector<std::uint64_t>& sizesMiB)
 {
     const std::string big = dir + "/quorvane-bench-rss.bin";
-    WriteFile(big, rssMiB << 20);
-    std::string command = self;
-    command.append(" --peak-rss-child ").append(big);
-    FILE* child = popen(command.c_str(), "r");
-    std::size_t resultBytes = 0;
-    long peakKiB = 0;
-    const bool read = child && std::fscanf(child, "%zu %ld", &resultBytes, &peakKiB) == 2;
-    if (child)
-        pclose(child);
-    std::remove(big.c_str());
-    if (!read)
-    {
-        std::printf("peak memory: the child process failed\n");
-        return 1;
-    }
-    const double resultMiB = static_cast<double>(resultBytes) / (1 << 20);
-    const double peakMiB = static_cast<double>(peakKiB) / 1024;
-    const double limitMiB = 1.05 * resultMiB + 32;
-    std::printf("\npeak memory, %llu MiB file to Base64 (76): result %.0f MiB, peak RSS %.0f MiB "
-                "(%.3f x result), limit %.0f MiB: %s\n",
-                static_cast<unsigned long long>(rssMiB), resultMiB, peakMiB, peakMiB / resultMiB,
-                limitMiB, peakMiB <= limitMiB ? "met" : "NOT met");
-
-    // CONVERT, then Save File, as the window runs them.
-    WriteFile(big, rssMiB << 20);
     const std::string saved = dir + "/quorvane-bench-saved.b64";
-    for (const char* mode : {"keep", "release"})
+    constexpr double kLimitMiB = 64;
+    bool met = true;
+    std::printf("\n%-32s %12s %14s %16s\n", "to Base64 (76)", "result MiB", "peak over idle",
+                "limit (64 MiB)");
+    for (const std::uint64_t mib : sizesMiB)
     {
-        const std::string save = self + " --save-rss-child " + big + " " + saved + " " + mode;
-        FILE* saver = popen(save.c_str(), "r");
-        long beforeKiB = 0;
-        const bool got =
-            saver && std::fscanf(saver, "%zu %ld %ld", &resultBytes, &beforeKiB, &peakKiB) == 3;
-        if (saver)
-            pclose(saver);
-        std::remove(saved.c_str());
-        if (!got)
+        WriteFile(big, mib << 20);
+        for (const bool save : {false, true})
         {
-            std::printf("Save File memory: the child process failed\n");
-            std::remove(big.c_str());
-            return 1;
+            const std::string command = self + (save ? " --save-rss-child " + big + " " + saved
+                                                     : " --convert-rss-child " + big);
+            FILE* child = popen(command.c_str(), "r");
+            std::uintmax_t resultBytes = 0;
+            long beforeKiB = 0;
+            long peakKiB = 0;
+            const bool got =
+                child && std::fscanf(child, "%ju %ld %ld", &resultBytes, &beforeKiB, &peakKiB) == 3;
+            if (child)
+                pclose(child);
+            std::remove(saved.c_str());
+            if (!got)
+            {
+                std::printf("%s of %llu MiB: the child process failed\n",
+                            save ? "Save File" : "CONVERT", static_cast<unsigned long long>(mib));
+                met = false;
+                continue;
+            }
+            const double over = static_cast<double>(peakKiB - beforeKiB) / 1024;
+            met = met && over < kLimitMiB;
+            std::printf(
+                "%-32s %12.0f %11.1f MiB %16s\n",
+                ((save ? "Save File, " : "CONVERT, ") + std::to_string(mib) + " MiB file").c_str(),
+                static_cast<double>(resultBytes) / (1 << 20), over,
+                over < kLimitMiB ? "met" : "NOT met");
         }
-        const double result = static_cast<double>(resultBytes) / (1 << 20);
-        const double over = static_cast<double>(peakKiB - beforeKiB) / 1024;
-        const double limit = 1.05 * result + 32;
-        const bool met = over <= limit;
-        std::printf("Save File after CONVERT, %llu MiB file, %s: result %.0f MiB, peak %.0f MiB "
-                    "over the start (%.3f x result), limit %.0f MiB: %s\n",
-                    static_cast<unsigned long long>(rssMiB),
-                    std::string(mode) == "keep" ? "old result only cleared (before)"
-                                                : "old result given back (now)",
-                    result, over, over / result, limit, met ? "met" : "NOT met");
+        std::remove(big.c_str());
     }
-    std::remove(big.c_str());
-    return 0;
+    std::printf("memory target (under 64 MiB over idle at every size): %s\n",
+                met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+
+// Save File of a file streamed against the window's former way, the whole result converted into
+// memory and then written; interleaved, best of three. Target: at least 0.97 as fast.
+bool SaveSpeedBench(const std::string& input, const std::string& dir)
+{
+    const std::string out = dir + "/quorvane-bench-save.out";
+    std::ifstream probe(input, std::ios::binary | std::ios::ate);
+    const double mib = static_cast<double>(probe.tellg()) / (1 << 20);
+    std::printf("\n%-22s %14s %9s %7s\n", "Save File, MiB/s", "convert+write", "streamed", "ratio");
+    bool met = true;
+    for (const auto& [name, type, line] :
+         {std::tuple{"encode Base64, 76", quorvane::ToBase64, 2},
+          std::tuple{"encode Base64URL", quorvane::ToBase64URL, 0}})
+    {
+        const quorvane::Converter converter(type, line);
+        const std::vector<std::function<void()>> variants = {
+            [&]
+            {
+                quorvane::SteppedConversion conversion(converter, input);
+                while (!conversion.Step())
+                {
+                }
+                quorvane::SafeFileWriter::Write(out, conversion.TakeResult());
+            },
+            [&]
+            {
+                quorvane::ConversionSource source(converter, input, quorvane::kFileDisplayLimit);
+                quorvane::SafeFileWriter writer(out, source);
+                while (!writer.Step())
+                {
+                }
+                writer.Commit();
+            },
+        };
+        std::vector<double> best(variants.size(), 1e30);
+        for (int run = 0; run < 3; ++run)
+            for (std::size_t v = 0; v < variants.size(); ++v)
+            {
+                best[v] = std::min(best[v], Time(variants[v], 1));
+                std::remove(out.c_str());
+            }
+        const double ratio = best[0] / best[1];
+        met = met && ratio >= 0.97;
+        std::printf("%-22s %14.0f %9.0f %7.2f\n", name, mib / best[0], mib / best[1], ratio);
+    }
+    std::printf("target (streamed >= 0.97 x convert+write): %s\n", met ? "met" : "NOT met");
+    return met;
 }
 
 } // namespace
@@ -203,22 +246,33 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::uint64_t sizeMiB = 256;
-    std::uint64_t rssMiB = 1024;
+    std::vector<std::uint64_t> rssMiB = {1024, 4096};
     std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     bool memoryOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if (arg == "--peak-rss-child" && i + 1 < argc)
-            return PeakRssChild(argv[i + 1]);
-        if (arg == "--save-rss-child" && i + 3 < argc)
-            return SaveRssChild(argv[i + 1], argv[i + 2], std::string(argv[i + 3]) == "keep");
+        if (arg == "--convert-rss-child" && i + 1 < argc)
+            return ConvertRssChild(argv[i + 1]);
+        if (arg == "--save-rss-child" && i + 2 < argc)
+            return SaveRssChild(argv[i + 1], argv[i + 2]);
         if (arg == "--memory-only")
             memoryOnly = true;
         if (arg == "--size-mib" && i + 1 < argc)
             sizeMiB = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--rss-mib" && i + 1 < argc)
-            rssMiB = std::strtoull(argv[++i], nullptr, 10);
+        {
+            // A list: --rss-mib 1024,4096
+            rssMiB.clear();
+            for (const char* at = argv[++i]; *at;)
+            {
+                char* end = nullptr;
+                rssMiB.push_back(std::strtoull(at, &end, 10));
+                at = *end == ',' ? end + 1 : end;
+                if (end == at && *at)
+                    break;
+            }
+        }
         else if (arg == "--dir" && i + 1 < argc)
             dir = argv[++i];
     }
@@ -316,9 +370,10 @@ int main(int argc, char** argv)
     std::remove(encoded.c_str());
     std::remove(encodedUrl.c_str());
     std::remove(encodedUrlPadded.c_str());
-    std::remove(input.c_str());
     std::printf("targets (core >= 0.95 x bare, stepped >= 0.97 x bare, core >= 1.8 x naive): %s\n",
                 met ? "met" : "NOT met");
+    SaveSpeedBench(input, dir);
+    std::remove(input.c_str());
 
     return MemoryBench(argv[0], dir, rssMiB);
 }
