@@ -1,6 +1,8 @@
 // What a save promises at the edges: the kernel's rules in shared folders, the modes and
 // attributes a file keeps or gets, a way back from every in-place write, and what a crash
 // leaves.
+#include "core/ConversionSource.h"
+#include "core/Converter.h"
 #include "core/SafeFileWriter.h"
 #include "support/FileSizeLimit.h"
 #include "support/OwnMounts.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,20 +65,6 @@ namespace fs = std::filesystem;
 using quorvane::SafeFileWriter;
 
 constexpr uid_t kNobody = 65534;
-
-// What saving `bytes` to `path` throws, or "" when nothing is thrown.
-std::string SaveError(const std::string& path, const std::string& bytes)
-{
-    try
-    {
-        SafeFileWriter::Write(path, bytes);
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "";
-}
 
 std::vector<std::string> Names(const std::string& folder)
 {
@@ -125,15 +114,52 @@ private:
     bool m_active = false;
 };
 
-class SaveGuaranteesTest : public ::testing::Test
+// Every row twice: the new bytes held in memory (typed text), and streamed from a file decoded
+// as it is written (Save File of a file).
+class SaveGuaranteesTest : public ::testing::TestWithParam<bool>
 {
 protected:
     std::string Path(const std::string& name) const { return m_dir.Path(name); }
 
+    // A writer of `bytes` to `path`, from either source.
+    std::unique_ptr<SafeFileWriter> Writer(const std::string& path, const std::string& bytes)
+    {
+        if (!GetParam())
+            return std::make_unique<SafeFileWriter>(path, std::string(bytes));
+        const std::string input = m_inputs.Write("input" + std::to_string(m_sources.size()),
+                                                 m_encoder.ConvertBytes(bytes));
+        m_sources.push_back(std::make_unique<quorvane::ConversionSource>(m_decoder, input, 10000));
+        return std::make_unique<SafeFileWriter>(path, *m_sources.back());
+    }
+
+    void Save(const std::string& path, const std::string& bytes) { Writer(path, bytes)->Commit(); }
+
+    // What saving `bytes` to `path` throws, or "" when nothing is thrown.
+    std::string SaveError(const std::string& path, const std::string& bytes)
+    {
+        try
+        {
+            Save(path, bytes);
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    // Saves `bytes` over `path` in a child process that waits for a word before each step, and
+    // kills it with SIGKILL before step `killAt`.
+    void SaveAndKill(const std::string& path, const std::string& bytes, int killAt);
+
     ScratchDir m_dir;
+    ScratchDir m_inputs;
+    const quorvane::Converter m_encoder{quorvane::ToBase64, 0};
+    const quorvane::Converter m_decoder{quorvane::FromBase64, 0};
+    std::vector<std::unique_ptr<quorvane::ConversionSource>> m_sources;
 };
 
-TEST_F(SaveGuaranteesTest, InAStickySharedFolderTheKernelsRulesDecide)
+TEST_P(SaveGuaranteesTest, InAStickySharedFolderTheKernelsRulesDecide)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "planting another user's files needs root";
@@ -184,7 +210,7 @@ TEST_F(SaveGuaranteesTest, InAStickySharedFolderTheKernelsRulesDecide)
     EXPECT_EQ(Names(Path("secret")).size(), 1u);
 }
 
-TEST_F(SaveGuaranteesTest, ALoopOfLinksIsAnError)
+TEST_P(SaveGuaranteesTest, ALoopOfLinksIsAnError)
 {
     fs::create_symlink("b.b64", Path("a.b64"));
     fs::create_symlink("a.b64", Path("b.b64"));
@@ -194,7 +220,7 @@ TEST_F(SaveGuaranteesTest, ALoopOfLinksIsAnError)
     EXPECT_EQ(m_dir.Entries(), 2u);
 }
 
-TEST_F(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverChanged)
+TEST_P(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverChanged)
 {
     // A folder whose default access list gives one other user read and write, and nobody else
     // anything: a new file follows it, whatever the umask says.
@@ -213,7 +239,7 @@ TEST_F(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverCh
     close(plain);
 
     g_umaskCalls = 0;
-    SafeFileWriter::Write(Path("shared/saved.b64"), "new");
+    Save(Path("shared/saved.b64"), "new");
     EXPECT_EQ(g_umaskCalls, 0);
     EXPECT_EQ(ReadBytes(Path("shared/saved.b64")), "new");
     EXPECT_EQ(ModeOf(Path("shared/saved.b64")), ModeOf(Path("shared/plain.b64")));
@@ -226,7 +252,7 @@ TEST_F(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverCh
     EXPECT_EQ(Names(Path("shared")).size(), 2u);
 }
 
-TEST_F(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
+TEST_P(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "set-id bits of a group we are not in, and capabilities, need root";
@@ -240,7 +266,7 @@ TEST_F(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
             ASSERT_EQ(chmod(Path("tool").c_str(), mode), 0);
             if (inPlace)
                 fs::create_hard_link(Path("tool"), Path("link"));
-            SafeFileWriter::Write(Path("tool"), std::string(30000, 'n'));
+            Save(Path("tool"), std::string(30000, 'n'));
             EXPECT_EQ(ModeOf(Path("tool")), mode);
             EXPECT_EQ(ReadBytes(Path("tool")), std::string(30000, 'n'));
             fs::remove(Path("link"));
@@ -260,7 +286,7 @@ TEST_F(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
         SCOPED_TRACE(inPlace);
         if (inPlace)
             fs::create_hard_link(Path("tool"), Path("link"));
-        SafeFileWriter::Write(Path("tool"), std::string(100, inPlace ? 'i' : 'r'));
+        Save(Path("tool"), std::string(100, inPlace ? 'i' : 'r'));
         EXPECT_EQ(Attribute(Path("tool"), "security.capability"), capability);
         fs::remove(Path("link"));
     }
@@ -276,7 +302,7 @@ std::string KeptCopy(const std::string& folder)
     return "";
 }
 
-TEST_F(SaveGuaranteesTest, AnInPlaceSaveWhoseUndoFailsNamesTheWholeCopy)
+TEST_P(SaveGuaranteesTest, AnInPlaceSaveWhoseUndoFailsNamesTheWholeCopy)
 {
     const std::string old(200000, 'o');
     const std::string bytes(300000, 'n');
@@ -289,16 +315,16 @@ TEST_F(SaveGuaranteesTest, AnInPlaceSaveWhoseUndoFailsNamesTheWholeCopy)
         fs::create_hard_link(Path("one.bin"), Path("two.bin"));
         std::string error;
         {
-            SafeFileWriter writer(Path("one.bin"), std::string(bytes));
-            while (writer.Done() <= old.size())
-                ASSERT_FALSE(writer.Step(50000));
+            const auto writer = Writer(Path("one.bin"), std::string(bytes));
+            while (writer->Done() <= old.size())
+                ASSERT_FALSE(writer->Step(50000));
             const FileSizeLimit limit(150000);
             try
             {
                 if (cancel)
-                    writer.Cancel();
+                    writer->Cancel();
                 else
-                    writer.Commit();
+                    writer->Commit();
             }
             catch (const quorvane::WriteError& e)
             {
@@ -318,7 +344,7 @@ TEST_F(SaveGuaranteesTest, AnInPlaceSaveWhoseUndoFailsNamesTheWholeCopy)
     }
 }
 
-TEST_F(SaveGuaranteesTest, InPlaceNeverGoesWithoutAWayBack)
+TEST_P(SaveGuaranteesTest, InPlaceNeverGoesWithoutAWayBack)
 {
     // A disk of its own with no inode left for a copy beside the file: the copy goes to the
     // user's state folder, and without one the save is refused with the file untouched.
@@ -361,7 +387,7 @@ TEST_F(SaveGuaranteesTest, InPlaceNeverGoesWithoutAWayBack)
     EXPECT_EQ(Names(Path("state/quorvane")).size(), 0u) << "the copy is gone once saved";
 }
 
-TEST_F(SaveGuaranteesTest, AFileThatChangesWhileItsOldContentIsKeptIsLeftAlone)
+TEST_P(SaveGuaranteesTest, AFileThatChangesWhileItsOldContentIsKeptIsLeftAlone)
 {
     const std::string old(100000, 'o');
     for (const bool grows : {true, false})
@@ -372,14 +398,14 @@ TEST_F(SaveGuaranteesTest, AFileThatChangesWhileItsOldContentIsKeptIsLeftAlone)
         std::string error;
         try
         {
-            SafeFileWriter writer(Path("one.bin"), std::string(1000, 'n'));
-            ASSERT_FALSE(writer.Step(40000));
+            const auto writer = Writer(Path("one.bin"), std::string(1000, 'n'));
+            ASSERT_FALSE(writer->Step(40000));
             // Another program writes to it meanwhile.
             if (grows)
                 std::ofstream(Path("two.bin"), std::ios::app) << "appended";
             else
                 fs::resize_file(Path("two.bin"), 50000);
-            while (!writer.Step(40000))
+            while (!writer->Step(40000))
             {
             }
         }
@@ -396,9 +422,7 @@ TEST_F(SaveGuaranteesTest, AFileThatChangesWhileItsOldContentIsKeptIsLeftAlone)
     }
 }
 
-// Saves `bytes` over `path` in a child process that waits for a word before each step, and
-// kills it with SIGKILL before step `killAt`.
-void SaveAndKill(const std::string& path, const std::string& bytes, int killAt)
+void SaveGuaranteesTest::SaveAndKill(const std::string& path, const std::string& bytes, int killAt)
 {
     int go[2];
     int done[2];
@@ -409,12 +433,12 @@ void SaveAndKill(const std::string& path, const std::string& bytes, int killAt)
     {
         close(go[1]);
         close(done[0]);
-        SafeFileWriter writer(path, std::string(bytes));
+        const auto writer = Writer(path, std::string(bytes));
         char word = 0;
-        while (read(go[0], &word, 1) == 1 && !writer.Step(64 << 10))
+        while (read(go[0], &word, 1) == 1 && !writer->Step(64 << 10))
             if (write(done[1], "s", 1) != 1)
                 _exit(1);
-        writer.Commit();
+        writer->Commit();
         _exit(0);
     }
     close(go[0]);
@@ -429,7 +453,7 @@ void SaveAndKill(const std::string& path, const std::string& bytes, int killAt)
     close(done[0]);
 }
 
-TEST_F(SaveGuaranteesTest, KilledAtAnyStepEveryLinkHoldsOldOrNewBytesOrAWholeCopyIsKept)
+TEST_P(SaveGuaranteesTest, KilledAtAnyStepEveryLinkHoldsOldOrNewBytesOrAWholeCopyIsKept)
 {
     const std::string old(300 << 10, 'o');
     const std::string bytes(500 << 10, 'n');
@@ -471,7 +495,7 @@ TEST_F(SaveGuaranteesTest, KilledAtAnyStepEveryLinkHoldsOldOrNewBytesOrAWholeCop
     }
 }
 
-TEST_F(SaveGuaranteesTest, NothingIsPutInPlaceBeforeTheDiskHasIt)
+TEST_P(SaveGuaranteesTest, NothingIsPutInPlaceBeforeTheDiskHasIt)
 {
     for (const bool inPlace : {false, true})
     {
@@ -493,23 +517,23 @@ TEST_F(SaveGuaranteesTest, NothingIsPutInPlaceBeforeTheDiskHasIt)
     }
 }
 
-TEST_F(SaveGuaranteesTest, AttributesComeFromTheFileAsItWasOpened)
+TEST_P(SaveGuaranteesTest, AttributesComeFromTheFileAsItWasOpened)
 {
     m_dir.Write("report.b64", "old");
     m_dir.Write("decoy", "planted");
     if (setxattr(Path("report.b64").c_str(), "user.origin", "real", 4, 0) != 0 ||
         setxattr(Path("decoy").c_str(), "user.origin", "decoy", 5, 0) != 0)
         GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
-    SafeFileWriter writer(Path("report.b64"), std::string(100000, 'n'));
-    ASSERT_FALSE(writer.Step(4096));
+    const auto writer = Writer(Path("report.b64"), std::string(100000, 'n'));
+    ASSERT_FALSE(writer->Step(4096));
     // Renamed over the target while the save runs: the save's file is still the one it opened.
     fs::rename(Path("decoy"), Path("report.b64"));
-    writer.Commit();
+    writer->Commit();
     EXPECT_EQ(Attribute(Path("report.b64"), "user.origin"), "real");
     EXPECT_EQ(m_dir.Entries(), 1u);
 }
 
-TEST_F(SaveGuaranteesTest, ASparseFileGetsRoomForEveryBlockFirst)
+TEST_P(SaveGuaranteesTest, ASparseFileGetsRoomForEveryBlockFirst)
 {
     // Large as it says, small on disk: the new bytes are fewer than it says but need more room
     // than the disk has, so the save stops before the first of them goes in.
@@ -541,18 +565,22 @@ TEST_F(SaveGuaranteesTest, ASparseFileGetsRoomForEveryBlockFirst)
     EXPECT_EQ(code, 0) << "1: another outcome, 2: other bytes or files left";
 }
 
-TEST_F(SaveGuaranteesTest, CancelKeepsWhatAnotherProgramAppended)
+TEST_P(SaveGuaranteesTest, CancelKeepsWhatAnotherProgramAppended)
 {
     const std::string old(100000, 'o');
     m_dir.Write("log.txt", old);
     fs::create_hard_link(Path("log.txt"), Path("link.txt"));
-    SafeFileWriter writer(Path("log.txt"), std::string(30000, 'n'));
-    while (writer.Done() <= old.size())
-        ASSERT_FALSE(writer.Step(20000));
+    const auto writer = Writer(Path("log.txt"), std::string(30000, 'n'));
+    while (writer->Done() <= old.size())
+        ASSERT_FALSE(writer->Step(20000));
     std::ofstream(Path("link.txt"), std::ios::app) << "theirs";
-    writer.Cancel();
+    writer->Cancel();
     EXPECT_TRUE(ReadBytes(Path("link.txt")) == old + "theirs");
     EXPECT_EQ(m_dir.Entries(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSources, SaveGuaranteesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Streamed" : "InMemory"; });
 
 } // namespace
