@@ -5,6 +5,7 @@
 // child process of its own (--memory-only runs just these).
 //
 //   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N,N...] [--memory-only]
+#include "BenchPlatform.h"
 #include "core/ConversionSource.h"
 #include "core/Converter.h"
 #include "core/DisplayText.h"
@@ -22,15 +23,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -94,23 +92,8 @@ std::string WithFile(std::string command, const std::string& path)
     return command.replace(command.find("FILE"), 4, path);
 }
 
-// Resident memory now, in KiB.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
-long PeakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::PeakKiB;
+using bench::ResidentKiB;
 
 // CONVERT of a file, as the window runs it: every byte converted, the box's share kept.
 int ConvertRssChild(const std::string& path)
@@ -161,14 +144,14 @@ int MemoryBench(const std::string& self, const std::string& dir,
         {
             const std::string command = self + (save ? " --save-rss-child " + big + " " + saved
                                                      : " --convert-rss-child " + big);
-            FILE* child = popen(command.c_str(), "r");
+            FILE* child = bench::OpenCommand(command);
             std::uintmax_t resultBytes = 0;
             long beforeKiB = 0;
             long peakKiB = 0;
             const bool got =
                 child && std::fscanf(child, "%ju %ld %ld", &resultBytes, &beforeKiB, &peakKiB) == 3;
             if (child)
-                pclose(child);
+                bench::CloseCommand(child);
             std::remove(saved.c_str());
             if (!got)
             {
@@ -360,7 +343,9 @@ int main(int argc, char** argv)
         const double core = best[0], bare = best[1], naive = best[2], stepped = best[3];
         const std::string command =
             WithFile(row.coreutils, file == encodedUrl ? encodedUrlPadded : file) + " > /dev/null";
-        const double coreutils = Time([&] { (void)std::system(command.c_str()); });
+        // Where there is none to compare with (Windows), its column says nothing.
+        const double coreutils =
+            bench::HasCoreutils() ? Time([&] { (void)std::system(command.c_str()); }) : 0.0 / 0.0;
 
         std::printf("%-22s %9.0f %9.0f %9.0f %9.0f %9.0f   %9.2f %12.2f %10.2f %14.2f\n", row.name,
                     mib / core, mib / stepped, mib / bare, mib / naive, mib / coreutils,

@@ -1,0 +1,47 @@
+#include "BenchPlatform.h"
+
+#include <psapi.h>
+#include <windows.h>
+
+namespace bench
+{
+
+namespace
+{
+
+PROCESS_MEMORY_COUNTERS Counters()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+} // namespace
+
+long ResidentKiB()
+{
+    return static_cast<long>(Counters().WorkingSetSize / 1024);
+}
+
+long PeakKiB()
+{
+    return static_cast<long>(Counters().PeakWorkingSetSize / 1024);
+}
+
+std::FILE* OpenCommand(const std::string& command)
+{
+    return _popen(command.c_str(), "r");
+}
+
+void CloseCommand(std::FILE* output)
+{
+    _pclose(output);
+}
+
+bool HasCoreutils()
+{
+    return false;
+}
+
+} // namespace bench
