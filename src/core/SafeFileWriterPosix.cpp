@@ -8,6 +8,13 @@
 namespace quorvane
 {
 
+// Which way, and why:
+// - nothing there yet: a new file, made whole under no name and then named (replace);
+// - a pipe or a device: a stream, as no file may take its place;
+// - a file with other links, another user's, or mounted on its own: in place, as a new file
+//   would break the links, change the owner, or could not be renamed over it;
+// - our own plain file: replaced, unless its folder takes no new file or its group or
+//   attributes cannot be given to one, when it is rewritten in place after all.
 std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source)
 {
     using namespace posix;

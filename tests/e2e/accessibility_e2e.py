@@ -275,13 +275,18 @@ if not WAYLAND:
 focus(find(frame, "radio button", "String"))
 
 # Tab walks the enabled controls from top to bottom, starting at "String".
+def focus_left(name):
+    # One look: focus may be between two controls, on neither, for a moment.
+    node = focused(frame)
+    return node is not None and node.name != name
+
+
 order = []
 for _ in range(6):
     node = wait_for(lambda: focused(frame), 5)
     order.append(node.name if node is not None else None)
     key("Tab")
-    if wait_for(lambda: focused(frame) is not None and focused(frame).name != order[-1],
-                5) is None:
+    if wait_for(lambda: focus_left(order[-1]), 5) is None:
         break
 check(order == ["String", "Source:", "to Base64", "None", output.name, "EXIT"],
       "Tab order follows the window top to bottom: %r" % order)

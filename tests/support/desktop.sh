@@ -17,6 +17,14 @@ start_virtual_display() {
         return 1
     fi
     export DISPLAY=:$(head -n 1 "$dir/display")
+    # On a loaded machine the server may report its number before it takes clients.
+    for _ in $(seq 200); do
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb does not answer on $DISPLAY:" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
 }
 
 # start_desktop wm|wayland WIDTH HEIGHT LOG: mutter as the display's window manager, or weston
@@ -26,10 +34,19 @@ start_desktop() {
     local kind=$1 width=$2 height=$3 log=$4 _
     case $kind in
     wm)
-        mutter --x11 --replace --sm-disable >"$log" 2>&1 &
-        for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-            sleep 0.1
+        # A window manager that could not start (seen under load) is started again: its
+        # failure says nothing of ours.
+        local attempt pid
+        for attempt in 1 2 3; do
+            mutter --x11 --replace --sm-disable >>"$log" 2>&1 &
+            pid=$!
+            for _ in $(seq 100); do
+                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+                kill -0 $pid 2>/dev/null || break
+                sleep 0.1
+            done
+            kill $pid 2>/dev/null || true
+            echo "(mutter did not start, attempt $attempt)" >>"$log"
         done
         ;;
     wayland)
