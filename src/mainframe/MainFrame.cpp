@@ -415,7 +415,8 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 bool MainFrame::TryBefore(wxEvent& event)
 {
-    if (LongWork::Current() && LongWork::IsInput(event) && !IsQuitRequest(event))
+    if (LongWork::Current() && LongWork::IsInput(event) && !IsQuitRequest(event) &&
+        !IsSystemKey(event))
     {
         // A disabled box can still be written through the accessibility bus: it shows what the
         // work started from again.
@@ -424,6 +425,18 @@ bool MainFrame::TryBefore(wxEvent& event)
         return true; // refused, as by a disabled window
     }
     return wxFrame::TryBefore(event);
+}
+
+bool MainFrame::IsSystemKey(const wxEvent& event)
+{
+    // Alt with a key is the system's: Alt+F4 closes, Alt+Space opens the window menu. Refused,
+    // Windows would never turn them into its close and menu commands; the window's content,
+    // disabled during work, takes no Alt keys of its own then.
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_CHAR)
+        return false;
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    return key.AltDown() && !key.ControlDown();
 }
 
 bool MainFrame::IsQuitRequest(const wxEvent& event)

@@ -102,6 +102,8 @@ private:
     bool TryBefore(wxEvent& event) override;
     // EXIT, the exit command and Escape.
     static bool IsQuitRequest(const wxEvent& event);
+    // The system's keys (Alt with another): closing, the window menu.
+    static bool IsSystemKey(const wxEvent& event);
 
     bool CreateFrame();
     void CreateControls();

@@ -16,20 +16,7 @@ fail() {
 text='Quorvane under Wine'
 expected=$(printf '%s' "$text" | base64 -w0)
 
-wine "$program" >"$work/out.log" 2>&1 &
-pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' >/dev/null ||
-    fail "no splash"
-# The splash closes itself after a second; then the main window shows.
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^About Quorvane' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-sleep 1
-window=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
-[ -n "$window" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
-[ -n "${X:-}" ] || fail "the main window went away"
+start_program "$program" "$work/out.log" || fail "$start_failure"
 
 # Typing converts at once; Copy puts the result on the clipboard. The buttons are found from
 # the window's bottom edge, which holds whatever menu the title bar has.

@@ -1,5 +1,63 @@
 # Shell helpers for the Windows tests under Wine. Source this file.
 
+# start_program PROGRAM LOG: starts the program, waits through its splash for the main window,
+# and sets pid and the window's X, Y, WIDTH and HEIGHT. Returns 1, with the reason in
+# start_failure, when there is no splash or no main window.
+start_program() {
+    local program=$1 log=$2 window _
+    wine "$program" >"$log" 2>&1 &
+    pid=$!
+    if ! timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' >/dev/null; then
+        start_failure="no splash"
+        return 1
+    fi
+    # The splash closes itself after a second; then the main window shows.
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^About Quorvane' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    sleep 1
+    window=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
+    if [ -z "$window" ]; then
+        start_failure="no main window"
+        return 1
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    if [ -z "${X:-}" ]; then
+        start_failure="the main window went away"
+        return 1
+    fi
+}
+
+# choose_file TITLE PATH: answers the file chooser titled TITLE... with the Windows path PATH,
+# and its question whether to replace the file with Yes. Returns 1 when no chooser shows, or
+# when it stays. Every key goes to a window known to be there: a stray Return would press the
+# main window's focused button.
+choose_file() {
+    local title=$1 path=$2 chooser windows answered=false again=false i
+    chooser=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title" | head -n 1)
+    [ -n "$chooser" ] || return 1
+    sleep 1
+    xdotool type --delay 10 "$path"
+    xdotool key Return
+    for i in $(seq 60); do
+        sleep 0.2
+        windows=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null)
+        echo "$windows" | grep -qx "$chooser" || return 0
+        if echo "$windows" | grep -vqx "$chooser"; then
+            # The question, a window of the same title, has the keyboard; Yes is its default.
+            $answered || xdotool key Return
+            answered=true
+        elif ! $answered && ! $again && [ "$i" -ge 10 ]; then
+            # A path typed whole may only have taken the chooser to its folder.
+            xdotool windowfocus --sync "$chooser" 2>/dev/null
+            xdotool key Return
+            again=true
+        fi
+    done
+    return 1
+}
+
 # end_with_alt_f4 PID X Y: gives the window whose top left is X,Y the keyboard, presses Alt+F4
 # and waits for the program to end. Alt+F4 is the close box's keyboard form: Windows turns both
 # into the same SC_CLOSE command, and Wine on a bare X server draws no close box to click.

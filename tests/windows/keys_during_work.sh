@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The system's keys during long work, under Wine: while Save File writes a large file over an
+# existing one, Alt+F4 (the close command's key) ends the program with exit code 0 within five
+# seconds, and the old file is left as it was with nothing of ours beside it.
+set -u
+program=$1
+. "$(dirname "$0")/wine_window.sh"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+work=$(mktemp -d)
+trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+windows() { echo "Z:${1//\//\\}"; }
+# Zeros on disk take no time to make and as long as any bytes to convert: about a gibibyte of
+# Base64, many seconds of work under Wine.
+truncate -s 768M "$work/input.bin"
+printf 'the old file' >"$work/old.b64"
+
+start_program "$program" "$work/out.log" || fail "$start_failure"
+# File, Browse..., Save File: found from the window's corners.
+xdotool mousemove $((X + 41)) $((Y + 156)) click 1
+sleep 0.5
+xdotool mousemove $((X + 477)) $((Y + 156)) click 1
+choose_file "Select Input File" "$(windows "$work/input.bin")" || fail "no input file chooser"
+xdotool mousemove $((X + 274)) $((Y + HEIGHT - 90)) click 1
+choose_file "Select Output File Name" "$(windows "$work/old.b64")" ||
+    fail "no output file chooser"
+# The save is under way once its new file is beside the old one.
+for _ in $(seq 100); do
+    ls -A "$work" | grep -q '^\.old\.b64\.quorvane-' && break
+    sleep 0.1
+done
+ls -A "$work" | grep -q '^\.old\.b64\.quorvane-' || fail "the save never started"
+
+xdotool mousemove $((X + 335)) $((Y + 70))
+sleep 0.2
+xdotool key alt+F4
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running five seconds after Alt+F4"
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || fail "exit code $status"
+[ "$(cat "$work/old.b64")" = "the old file" ] || fail "the old file was changed"
+ls -A "$work" | grep -q quorvane && fail "a file of ours was left behind"
+echo "ok"
