@@ -1,5 +1,10 @@
 #include "core/WinFileOps.h"
 
+#include "core/SafeFileWriter.h"
+
+#include <cryptopp/files.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace quorvane::win
@@ -28,6 +33,19 @@ bool HeldByAnotherProgram(DWORD error)
 {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
            error == ERROR_ACCESS_DENIED;
+}
+
+void WriteAll(HANDLE file, std::string_view bytes, const std::string& path, const std::string& tail)
+{
+    while (!bytes.empty())
+    {
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+        if (!WriteFile(file, bytes.data(), size, &written, nullptr) || written == 0)
+            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + path + ": " +
+                             SystemText(GetLastError()) + "." + tail);
+        bytes.remove_prefix(written);
+    }
 }
 
 } // namespace quorvane::win

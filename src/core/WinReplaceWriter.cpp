@@ -70,18 +70,7 @@ bool WinReplaceWriter::Step(std::size_t bytes)
         return true;
     std::string_view piece;
     m_last = m_source.Next(bytes, piece);
-    while (!piece.empty())
-    {
-        DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1 << 30));
-        if (!WriteFile(m_file, piece.data(), size, &written, nullptr) || written == 0)
-        {
-            // The library's words, as a file sink would say them, and why.
-            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + m_path + ": " +
-                             SystemText(GetLastError()) + "." + Unchanged());
-        }
-        piece.remove_prefix(written);
-    }
+    WriteAll(m_file, piece, m_path, Unchanged());
     return m_last;
 }
 

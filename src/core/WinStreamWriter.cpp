@@ -4,10 +4,6 @@
 #include "core/SaveSource.h"
 #include "core/WinFileOps.h"
 
-#include <cryptopp/files.h>
-
-#include <algorithm>
-
 namespace quorvane::win
 {
 
@@ -37,18 +33,7 @@ bool WinStreamWriter::Step(std::size_t bytes)
         return true;
     std::string_view piece;
     m_last = m_source.Next(bytes, piece);
-    while (!piece.empty())
-    {
-        DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1 << 30));
-        if (!WriteFile(m_device, piece.data(), size, &written, nullptr) || written == 0)
-        {
-            // The library's words, as a file sink would say them, and why.
-            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + m_path + ": " +
-                             SystemText(GetLastError()) + ".");
-        }
-        piece.remove_prefix(written);
-    }
+    WriteAll(m_device, piece, m_path, "");
     return m_last;
 }
 
