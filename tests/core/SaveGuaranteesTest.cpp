@@ -579,6 +579,30 @@ TEST_P(SaveGuaranteesTest, CancelKeepsWhatAnotherProgramAppended)
     EXPECT_EQ(m_dir.Entries(), 2u);
 }
 
+TEST_P(SaveGuaranteesTest, ATargetDeletedMidSaveIsSavedAllTheSame)
+{
+    // Replaced: the new file takes the name again. In place: the file itself, still open,
+    // gets the bytes, and its other name shows them.
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        m_dir.Write("one.bin", std::string(50000, 'o'));
+        if (inPlace)
+            fs::create_hard_link(Path("one.bin"), Path("two.bin"));
+        const auto writer = Writer(Path("one.bin"), std::string(100000, 'n'));
+        ASSERT_FALSE(writer->Step(8192));
+        fs::remove(Path("one.bin"));
+        while (!writer->Step(8192))
+        {
+        }
+        writer->Commit();
+        EXPECT_TRUE(ReadBytes(Path(inPlace ? "two.bin" : "one.bin")) == std::string(100000, 'n'));
+        EXPECT_EQ(m_dir.Entries(), 1u);
+        fs::remove(Path("one.bin"));
+        fs::remove(Path("two.bin"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSources, SaveGuaranteesTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Streamed" : "InMemory"; });
