@@ -103,7 +103,6 @@ void ScreenFit::Resize()
     m_frame.SetMinClientSize(m_client);
     m_frame.SetClientSize(m_client);
     m_frame.SetMaxClientSize(m_client);
-    WindowFrame::HoldSize(m_frame, m_client + wxSize(0, BarsHeight(m_frame)));
     m_frame.Layout();
 }
 

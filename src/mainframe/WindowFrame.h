@@ -22,10 +22,6 @@ public:
     // it only then.
     static wxSize ExtentsBeforeShown();
 
-    // Tells the desktop that the window may have this size only: its content, menu and status
-    // bars included, the desktop's frame not. Only size hints reach a window manager.
-    static void HoldSize(wxTopLevelWindow& window, const wxSize& size);
-
     // The part of a display that windows may use, from what the toolkit reports.
     static wxRect WorkArea(const wxRect& clientArea, const wxRect& geometry);
 };

@@ -47,18 +47,6 @@ void WindowFrame::Prepare(wxTopLevelWindow& window)
     g_object_unref(css);
 }
 
-void WindowFrame::HoldSize(wxTopLevelWindow& window, const wxSize& size)
-{
-    // The window is resizable for GTK (see Prepare), and wx gives GTK no hints for a window
-    // without a resize border: the window manager would offer resizing, and another program's
-    // request would change the size. GTK's own resizes keep to these hints too.
-    GdkGeometry hints{};
-    hints.min_width = hints.max_width = size.x;
-    hints.min_height = hints.max_height = size.y;
-    gtk_window_set_geometry_hints(GTK_WINDOW(window.GetHandle()), nullptr, &hints,
-                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
-}
-
 wxSize WindowFrame::Extents(const wxTopLevelWindow& window)
 {
     // On Wayland GTK draws the title bar inside the window, and the toolkit counts it itself.

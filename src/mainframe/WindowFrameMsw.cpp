@@ -7,11 +7,6 @@ void WindowFrame::Prepare(wxTopLevelWindow&)
     // Windows keeps a window without a resizing border at the size the program gives it.
 }
 
-void WindowFrame::HoldSize(wxTopLevelWindow&, const wxSize&)
-{
-    // A frame without a resize border is one size for Windows already.
-}
-
 wxSize WindowFrame::Extents(const wxTopLevelWindow&)
 {
     // The toolkit counts the caption and borders in the window's size from the start.
