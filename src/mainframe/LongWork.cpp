@@ -7,6 +7,7 @@
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ int Share(std::uintmax_t done, std::uintmax_t total)
     return static_cast<int>(std::min<std::uintmax_t>(done, total) * kRange / total);
 }
 
+// Timer messages every few milliseconds, for a wait that only looks again when a message comes.
+class KeepWaking : public wxTimer
+{
+public:
+    KeepWaking() { Start(20); }
+    void Notify() override {}
+};
+
 } // namespace
 
 LongWork::LongWork(wxFrame* frame, const wxString& message)
@@ -33,7 +42,16 @@ LongWork::LongWork(wxFrame* frame, const wxString& message)
 
 LongWork::~LongWork()
 {
-    m_dialog.reset();
+    if (m_dialog)
+    {
+        // Windows' progress dialog runs on a thread of its own, and its destructor waits for
+        // that thread by handling messages one at a time. What the ending dialog sends this
+        // window wakes that wait, but the loop then sleeps until a message is posted: with no
+        // pointer moving (Cancel pressed by an accessibility tool) none may ever come. A
+        // pulse of timer messages keeps the wait looking at the thread.
+        KeepWaking pulse;
+        m_dialog.reset();
+    }
     for (const wxWeakRef<wxWindow>& window : m_disabled)
         if (window)
             window->Enable();

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Cancel pressed by a window message, as screen readers and automation tools press buttons:
+# under Wine, CONVERT of a large file is started and its progress window's Cancel pressed with
+# BM_CLICK from another process, twenty times over in one session. Each time the work must end
+# within five seconds: "Cancelled." in the status bar and CONVERT enabled again. The pointer is
+# not moved meanwhile, so no stray input can wake a program that waits for nothing. Runs on a
+# private 1366x768 display under mutter, where the dialog's end comes with the window
+# manager's messages, as on a user's desktop.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-desktop ]; then
+    . "$here/../support/desktop.sh"
+    dir=$(mktemp -d)
+    trap 'kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null; rm -rf "$dir"' EXIT
+    mkdir -m 700 "$dir/runtime"
+    export XDG_RUNTIME_DIR=$dir/runtime
+    start_virtual_display 1366x768 "$dir" || exit 1
+    dbus-run-session -- bash "$0" --on-desktop "$dir" "$@"
+    exit $?
+fi
+dir=$2
+program=$3
+control=$4
+. "$here/../support/desktop.sh"
+. "$here/wine_window.sh"
+start_desktop wm 1366 768 "$dir/wm.log" || exit 1
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+work=$(mktemp -d)
+trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+tries=${QUORVANE_CANCEL_TRIES:-20}
+truncate -s 1G "$work/input.bin"
+
+start_program "$program" "$work/out.log" || fail "$start_failure"
+wine "$control" press Quorvane File || fail "no File choice"
+sleep 0.5
+wine "$control" press Quorvane Browse... || fail "no Browse... button"
+choose_file "Select Input File" "Z:${work//\//\\}\\input.bin" || fail "no input file chooser"
+sleep 0.5
+
+status() { wine "$control" status Quorvane 2>/dev/null | tr -d '\r'; }
+for try in $(seq "$tries"); do
+    wine "$control" press Quorvane CONVERT || fail "try $try: no enabled CONVERT button"
+    shown=false
+    for _ in $(seq 100); do
+        wine "$control" enabled Quorvane Cancel && shown=true && break
+        sleep 0.1
+    done
+    $shown || fail "try $try: no progress window with Cancel (status '$(status)')"
+    wine "$control" press Quorvane Cancel || fail "try $try: Cancel could not be pressed"
+    ended=false
+    for _ in $(seq 50); do
+        if [ "$(status)" = "Cancelled." ] && wine "$control" enabled Quorvane CONVERT; then
+            ended=true
+            break
+        fi
+        sleep 0.1
+    done
+    $ended || fail "try $try: the work did not end within five seconds of Cancel" \
+        "(status '$(status)')"
+done
+
+end_with_alt_f4 $pid "$X" "$Y"
+status=$?
+[ $status -eq 0 ] || fail "exit code $status at the end"
+echo "ok: $tries of $tries"
