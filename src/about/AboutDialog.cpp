@@ -85,51 +85,51 @@ void AboutDialog::BuildContent()
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(0, 2, 0, 0);
     grid->SetFlexibleDirection(wxBOTH);
-    column->Add(grid, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxRIGHT, 10);
+    column->Add(grid, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxRIGHT, FromDIP(10));
 
     auto* picture = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bundle("programiconbmp"),
                                        wxDefaultPosition, wxDefaultSize, 0);
-    picture->SetMinSize(wxSize(32, 32));
-    grid->Add(picture, 0, wxALIGN_CENTRE | wxALL, 15);
+    picture->SetMinSize(FromDIP(wxSize(32, 32)));
+    grid->Add(picture, 0, wxALIGN_CENTRE | wxALL, FromDIP(15));
 
     auto* versionColumn = new wxBoxSizer(wxVERTICAL);
     m_versionLabel =
         NewLabel(m_panel, m_versionText, wxTRANSPARENT_WINDOW, kYellow, 10, wxFONTWEIGHT_BOLD);
-    versionColumn->Add(m_versionLabel, 0, wxTOP, 5);
+    versionColumn->Add(m_versionLabel, 0, wxTOP, FromDIP(5));
     m_buildLabel =
         NewLabel(m_panel, m_buildText, wxTRANSPARENT_WINDOW, kOliveYellow, 6, wxFONTWEIGHT_NORMAL);
-    versionColumn->Add(m_buildLabel, 0, wxTOP, 4);
-    grid->Add(versionColumn, 0, wxALL, 10);
+    versionColumn->Add(m_buildLabel, 0, wxTOP, FromDIP(4));
+    grid->Add(versionColumn, 0, wxALL, FromDIP(10));
 
     auto* logo = new wxStaticBitmap(m_panel, wxID_ANY, ResourceImages::Bundle("moonmark"),
                                     wxDefaultPosition, wxDefaultSize, 0);
-    logo->SetMinSize(wxSize(60, 62));
-    grid->Add(logo, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, 20);
+    logo->SetMinSize(FromDIP(wxSize(60, 62)));
+    grid->Add(logo, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, FromDIP(20));
 
     auto* makerColumn = new wxBoxSizer(wxVERTICAL);
     makerColumn->Add(
         NewLabel(m_panel, kMakerLine, wxTRANSPARENT_WINDOW, kAzure, 8, wxFONTWEIGHT_NORMAL), 0,
-        wxBOTTOM, 5);
+        wxBOTTOM, FromDIP(5));
     makerColumn->Add(
         NewLabel(m_panel, kWebAddress, wxTRANSPARENT_WINDOW, kAzure, 8, wxFONTWEIGHT_NORMAL), 0,
-        wxBOTTOM, 5);
+        wxBOTTOM, FromDIP(5));
     m_legalLabel =
         NewLabel(m_panel, m_legalText, wxTRANSPARENT_WINDOW, kAzure, 8, wxFONTWEIGHT_NORMAL);
     makerColumn->Add(m_legalLabel, 0, wxBOTTOM, 0);
-    grid->Add(makerColumn, 1, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 15);
+    grid->Add(makerColumn, 1, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(15));
 
     const long centred = wxTRANSPARENT_WINDOW | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL;
     if (!m_extraNotice.empty())
         column->Add(NewLabel(m_panel, m_extraNotice, centred, kAzure, 8, wxFONTWEIGHT_NORMAL), 1,
-                    wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+                    wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
     m_licenceLabel = NewLabel(m_panel, m_licenceText, centred, kGreen, 8, wxFONTWEIGHT_NORMAL);
-    column->Add(m_licenceLabel, 1, wxEXPAND | wxALL, 10);
+    column->Add(m_licenceLabel, 1, wxEXPAND | wxALL, FromDIP(10));
 
     auto* buttons = new wxStdDialogButtonSizer;
     m_buttonOK = new wxButton(m_panel, wxID_OK, wxString(), wxDefaultPosition, wxDefaultSize, 0);
     buttons->AddButton(m_buttonOK);
     buttons->Realize();
-    column->Add(buttons, 1, wxALIGN_CENTRE_HORIZONTAL | wxALL, 10);
+    column->Add(buttons, 1, wxALIGN_CENTRE_HORIZONTAL | wxALL, FromDIP(10));
 
     m_panel->SetBitmap(ResourceImages::Bundle("aboutback"));
     m_panel->SetStretch(true);

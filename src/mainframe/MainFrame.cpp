@@ -123,7 +123,8 @@ bool MainFrame::CreateFrame()
 
 void MainFrame::CreateControls()
 {
-    SetSizeHints(wxSize(ScreenFit::kLeastWidth, -1), wxDefaultSize);
+    // Sizes are in pixels of a 96 DPI screen, scaled to the screen the window is on.
+    SetSizeHints(FromDIP(wxSize(ScreenFit::kLeastWidth, -1)), wxDefaultSize);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     // A panel that can scroll, for work areas too short for the window even with the text
@@ -145,27 +146,27 @@ void MainFrame::CreateControls()
 
     m_radioSourceString = new wxRadioButton(sourceBox, ID_SOURCE_STRING, "String",
                                             wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    sourceGrid->Add(m_radioSourceString, 0, wxALL, 5);
+    sourceGrid->Add(m_radioSourceString, 0, wxALL, FromDIP(5));
     // Wrapping at any character: GTK's word wrap searches a whole pasted token or hex line for
     // break points, which takes seconds per keystroke on a 100 KB line.
     m_textSource =
         new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
                        wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER | wxTE_CHARWRAP,
                        SyncTextValidator(&m_sourceText));
-    m_textSource->SetMinSize(wxSize(-1, 100));
-    sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, 5);
+    m_textSource->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
+    sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, FromDIP(5));
     m_radioSourceFile = new wxRadioButton(sourceBox, ID_SOURCE_FILE, "File");
-    sourceGrid->Add(m_radioSourceFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sourceGrid->Add(m_radioSourceFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     m_textFileName =
         new wxTextCtrl(sourceBox, ID_FILE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
                        wxTE_READONLY, wxTextValidator(wxFILTER_NONE, &m_fileName));
-    fileRow->Add(m_textFileName, 1, wxEXPAND | wxALL, 5);
+    fileRow->Add(m_textFileName, 1, wxEXPAND | wxALL, FromDIP(5));
     m_buttonBrowse = new wxButton(sourceBox, ID_BROWSE, "Browse...");
-    fileRow->Add(m_buttonBrowse, 0, wxALL, 5);
+    fileRow->Add(m_buttonBrowse, 0, wxALL, FromDIP(5));
     sourceGrid->Add(fileRow, 1, wxEXPAND, 0);
-    sourceSizer->Add(sourceGrid, 1, wxEXPAND | wxALL, 5);
-    contentSizer->Add(sourceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    sourceSizer->Add(sourceGrid, 1, wxEXPAND | wxALL, FromDIP(5));
+    contentSizer->Add(sourceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
 
     // Conversion Type:
     auto* typeSizer =
@@ -179,9 +180,9 @@ void MainFrame::CreateControls()
     m_radioFromBase64URL = new wxRadioButton(typeBox, ID_FROM_BASE64URL, "from Base64URL");
     for (wxRadioButton* radio :
          {m_radioToBase64, m_radioToBase64URL, m_radioFromBase64, m_radioFromBase64URL})
-        typeGrid->Add(radio, 0, wxALL, 5);
-    typeSizer->Add(typeGrid, 1, wxEXPAND | wxALL, 5);
-    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        typeGrid->Add(radio, 0, wxALL, FromDIP(5));
+    typeSizer->Add(typeGrid, 1, wxEXPAND | wxALL, FromDIP(5));
+    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
 
     // Maximum Encoded Line Length:
     auto* lineSizer = new wxStaticBoxSizer(
@@ -193,13 +194,13 @@ void MainFrame::CreateControls()
     m_radioLine64 = new wxRadioButton(lineBox, ID_LINE_64, "64");
     m_radioLine76 = new wxRadioButton(lineBox, ID_LINE_76, "76");
     for (wxRadioButton* radio : {m_radioLineNone, m_radioLine64, m_radioLine76})
-        lineRow->Add(radio, 1, wxALL, 5);
-    lineSizer->Add(lineRow, 1, wxEXPAND | wxALL, 5);
-    contentSizer->Add(lineSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        lineRow->Add(radio, 1, wxALL, FromDIP(5));
+    lineSizer->Add(lineRow, 1, wxEXPAND | wxALL, FromDIP(5));
+    contentSizer->Add(lineSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
 
     m_staticLine =
         new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
-    contentSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, 5);
+    contentSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, FromDIP(5));
 
     // Output As String
     auto* outputSizer = new wxStaticBoxSizer(
@@ -210,11 +211,11 @@ void MainFrame::CreateControls()
     m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
                                   wxTextValidator(wxFILTER_NONE, &m_outputText));
-    m_textOutput->SetMinSize(wxSize(-1, 100));
-    outputSizer->Add(m_textOutput, 0, wxEXPAND | wxALL, 5);
+    m_textOutput->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
+    outputSizer->Add(m_textOutput, 0, wxEXPAND | wxALL, FromDIP(5));
     m_buttonCopy = new wxButton(outputBox, ID_COPY, "Copy");
-    outputSizer->Add(m_buttonCopy, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    contentSizer->Add(outputSizer, 0, wxEXPAND | wxALL, 10);
+    outputSizer->Add(m_buttonCopy, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
+    contentSizer->Add(outputSizer, 0, wxEXPAND | wxALL, FromDIP(10));
 
     // Output As Binary File
     auto* fileSizer = new wxStaticBoxSizer(
@@ -222,8 +223,8 @@ void MainFrame::CreateControls()
         wxVERTICAL);
     wxStaticBox* fileBox = fileSizer->GetStaticBox();
     m_buttonSaveFile = new wxButton(fileBox, ID_SAVE_FILE, "Save File");
-    fileSizer->Add(m_buttonSaveFile, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    contentSizer->Add(fileSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    fileSizer->Add(m_buttonSaveFile, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
+    contentSizer->Add(fileSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
 
     m_buttonSizer = new wxStdDialogButtonSizer;
     m_buttonConvert = new wxButton(m_panel, wxID_OK, "CONVERT");
@@ -232,7 +233,7 @@ void MainFrame::CreateControls()
     m_buttonExit = new wxButton(m_panel, wxID_CANCEL, "EXIT");
     m_buttonSizer->AddButton(m_buttonExit);
     m_buttonSizer->Realize();
-    contentSizer->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    contentSizer->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(5));
 
     // Bold captions before fitting, so that the window is fitted to the fonts it shows.
     wxFont buttonFont = m_buttonConvert->GetFont();
@@ -251,7 +252,7 @@ void MainFrame::CreateControls()
     for (wxStaticBoxSizer* group : {sourceSizer, typeSizer, lineSizer, outputSizer, fileSizer})
         ScreenFit::KeepTitleWidth(*group);
 
-    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 10);
+    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, FromDIP(10));
     m_panel->SetSizer(panelSizer);
     m_panel->Layout();
     panelSizer->Fit(m_panel);

@@ -53,7 +53,7 @@ wxSize DecorationSize(const wxFrame& frame)
 // The least a text box keeps: three lines of its text and its frame.
 int ThreeLines(const wxTextCtrl& box)
 {
-    return 3 * box.GetCharHeight() + 12;
+    return 3 * box.GetCharHeight() + box.FromDIP(12);
 }
 
 void SetBoxHeights(MainFrame& frame, int height)
@@ -66,7 +66,7 @@ void SetBoxHeights(MainFrame& frame, int height)
 wxSize ContentSize(const MainFrame& frame)
 {
     const wxSize content = frame.m_panel->GetSizer()->CalcMin();
-    return wxSize(std::max(content.x, ScreenFit::kLeastWidth), content.y);
+    return wxSize(std::max(content.x, frame.FromDIP(ScreenFit::kLeastWidth)), content.y);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void ScreenFit::Resize()
 ScreenFit::Setting ScreenFit::Current() const
 {
     return {wxDisplay::GetFromWindow(&m_frame), WorkArea(m_frame), m_frame.GetContentScaleFactor(),
-            DecorationSize(m_frame)};
+            m_frame.GetDPIScaleFactor(), DecorationSize(m_frame)};
 }
 
 void ScreenFit::Apply(const wxRect& area, bool centre)
@@ -120,12 +120,13 @@ void ScreenFit::Apply(const wxRect& area, bool centre)
     const int bars = BarsHeight(frame);
 
     // From the full layout: the work area may have grown since the last fit.
-    SetBoxHeights(frame, kTextBoxHeight);
+    const int boxHeight = frame.FromDIP(kTextBoxHeight);
+    SetBoxHeights(frame, boxHeight);
     const wxSize full = ContentSize(frame);
     const int minBox = std::min(
-        kTextBoxHeight, std::max(ThreeLines(*frame.m_textSource), ThreeLines(*frame.m_textOutput)));
+        boxHeight, std::max(ThreeLines(*frame.m_textSource), ThreeLines(*frame.m_textOutput)));
     const quorvane::HeightFit fit =
-        quorvane::FitHeight(full.y + bars + decorations.y, kTextBoxHeight, minBox, area.height);
+        quorvane::FitHeight(full.y + bars + decorations.y, boxHeight, minBox, area.height);
     SetBoxHeights(frame, fit.boxHeight);
     const wxSize content = ContentSize(frame);
 
@@ -135,7 +136,8 @@ void ScreenFit::Apply(const wxRect& area, bool centre)
     const bool sideways = content.x > roomWidth;
     const wxSize shown(sideways ? roomWidth : content.x, fit.scroll ? roomHeight : content.y);
     panel->SetMinSize(shown);
-    panel->SetScrollRate(sideways ? 10 : 0, fit.scroll ? 10 : 0);
+    const int step = frame.FromDIP(10);
+    panel->SetScrollRate(sideways ? step : 0, fit.scroll ? step : 0);
     panel->SetVirtualSize(content);
     m_client = shown;
     m_refused = wxDefaultSize;

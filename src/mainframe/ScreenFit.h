@@ -18,9 +18,9 @@ class wxTopLevelWindow;
 class ScreenFit
 {
 public:
-    // Each text box's height in the full layout.
+    // Each text box's height in the full layout, and the narrowest the window is made where
+    // the screen has the room: in pixels of a 96 DPI screen.
     static constexpr int kTextBoxHeight = 100;
-    // The narrowest the window is made where the screen has the room.
     static constexpr int kLeastWidth = 550;
 
     explicit ScreenFit(MainFrame& frame);
@@ -48,6 +48,7 @@ private:
         int display;
         wxRect area;
         double scale;
+        double dpiScale;
         wxSize decorations;
         bool operator==(const Setting&) const = default;
     };

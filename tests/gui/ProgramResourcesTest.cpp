@@ -102,4 +102,13 @@ TEST(ProgramResourcesTest, ManifestAsksForTheUsersRightsAndTheVersion6Controls)
         << wxString(path).utf8_string();
 }
 
+TEST(ProgramResourcesTest, WindowsAreDrawnForEachScreensOwnScale)
+{
+    // Per-monitor awareness: the system never stretches the windows as bitmaps, and tells them
+    // when they move to a screen of another scale. The manifest asks for version 2 first;
+    // Wine 8 knows only the first version, which the list offers next.
+    const DPI_AWARENESS_CONTEXT context = GetThreadDpiAwarenessContext();
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(context), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
 } // namespace

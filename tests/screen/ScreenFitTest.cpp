@@ -10,8 +10,6 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/radiobut.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
@@ -27,12 +25,6 @@
 
 namespace
 {
-
-std::string Text(const wxRect& rect)
-{
-    return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
-           std::to_string(rect.x) + "+" + std::to_string(rect.y);
-}
 
 class ScreenFitTest : public FrameFixture
 {
@@ -61,28 +53,7 @@ protected:
                 return now.height > inner && unchanged >= 100;
             },
             std::chrono::seconds(10)))
-            << "the window never settled: " << Text(Outer());
-    }
-
-    wxScrolledWindow* Panel() const { return static_cast<wxScrolledWindow*>(m_frame->m_panel); }
-
-    // The control takes the keyboard focus; as much of it as the panel can show must then be
-    // in view.
-    void ExpectReachable(wxWindow* control)
-    {
-        SCOPED_TRACE(control->GetLabel().utf8_string() + " " + control->GetName().utf8_string());
-        ASSERT_TRUE(control->IsEnabled());
-        control->SetFocus();
-        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }))
-            << "it never took the focus";
-        Idle();
-        const wxRect view = Panel()->GetScreenRect();
-        const wxRect rect = control->GetScreenRect();
-        const wxRect seen = view.Intersect(rect);
-        EXPECT_GE(seen.width, std::min(rect.width, view.width) - 1)
-            << Text(rect) << " in " << Text(view);
-        EXPECT_GE(seen.height, std::min(rect.height, view.height) - 1)
-            << Text(rect) << " in " << Text(view);
+            << "the window never settled: " << RectText(Outer());
     }
 };
 
@@ -93,46 +64,16 @@ TEST_F(ScreenFitTest, FitsTheWorkAreaShowsEveryControlAndStaysWhereItIsMoved)
     WaitUntilSettled();
     const wxRect area = wxDisplay(m_frame).GetClientArea();
     const wxRect outer = Outer();
-    SCOPED_TRACE(::testing::Message() << "work area " << Text(area) << ", window " << Text(outer));
-
-    // Inside the work area, decorations included.
-    EXPECT_TRUE(area.Contains(outer));
-
-    // Scrolling only where the content does not fit, and then with all the room there is,
-    // the text boxes given up first.
-    int stepX = 0, stepY = 0;
-    Panel()->GetScrollPixelsPerUnit(&stepX, &stepY);
-    const wxSize content = Panel()->GetSizer()->CalcMin();
-    const wxSize view = Panel()->GetClientSize();
-    if (stepY != 0)
-    {
-        EXPECT_GE(outer.height, area.height - 1) << "it scrolls with room to spare";
-        EXPECT_LT(m_frame->m_textSource->GetSize().y, ScreenFit::kTextBoxHeight);
-    }
-    else
-        EXPECT_GE(view.y, content.y) << "content cut off at the bottom";
-    if (stepX != 0)
-        EXPECT_GE(outer.width, area.width - 1) << "it scrolls sideways with room to spare";
-    else
-        EXPECT_GE(view.x, content.x) << "content cut off at the side";
-    if (area.width >= 1920)
-    {
-        EXPECT_EQ(stepX, 0);
-        EXPECT_EQ(stepY, 0);
-        EXPECT_EQ(m_frame->m_textSource->GetSize().y, ScreenFit::kTextBoxHeight);
-    }
+    ExpectFitted(area, outer);
 
     // Every control can be reached from the keyboard.
     Type("abc");
-    for (wxWindow* control : std::vector<wxWindow*>{
-             m_frame->m_radioSourceString, m_frame->m_textSource, m_frame->m_radioToBase64,
-             m_frame->m_radioFromBase64URL, m_frame->m_radioLine76, m_frame->m_textOutput,
-             m_frame->m_buttonCopy, m_frame->m_buttonSaveFile, m_frame->m_buttonExit,
-             m_frame->m_buttonConvert, m_frame->m_radioLineNone, m_frame->m_radioSourceFile})
+    for (wxWindow* control : KeyboardControls())
+    {
+        if (control == static_cast<wxWindow*>(m_frame->m_buttonBrowse))
+            Select(m_frame->m_radioSourceFile);
         ExpectReachable(control);
-    Select(m_frame->m_radioSourceFile);
-    ExpectReachable(m_frame->m_buttonBrowse);
-    ExpectReachable(m_frame->m_textFileName);
+    }
 
     // Dragged by its title bar, it stays where the user put it: up and left where there is
     // room, else down and right, partly off the screen.
@@ -153,7 +94,8 @@ TEST_F(ScreenFitTest, FitsTheWorkAreaShowsEveryControlAndStaysWhereItIsMoved)
     const wxRect moved = Outer();
     EXPECT_EQ(moved.GetPosition(), before.GetPosition() + by);
     EXPECT_FALSE(PumpUntil([&] { return Outer() != moved; }, std::chrono::milliseconds(1500)))
-        << "it did not stay where it was moved: " << Text(moved) << " became " << Text(Outer());
+        << "it did not stay where it was moved: " << RectText(moved) << " became "
+        << RectText(Outer());
 }
 
 TEST_F(ScreenFitTest, PicturesAreSharpWhereTheScreenDoublesItsPixels)
@@ -196,19 +138,7 @@ TEST_F(ScreenFitTest, PicturesAreSharpWhereTheScreenDoublesItsPixels)
                    rect.width * scale + 2 * kSlack, rect.height * scale + 2 * kSlack));
         const wxImage drawn = ResourceImages::Bitmap(wxString(name) + "@2x").ConvertToImage();
         ASSERT_EQ(drawn.GetSize(), rect.GetSize() * scale);
-        int fewest = drawn.GetWidth() * drawn.GetHeight();
-        for (int dy = 0; dy <= 2 * kSlack; ++dy)
-            for (int dx = 0; dx <= 2 * kSlack; ++dx)
-            {
-                int different = 0;
-                for (int y = 0; y < drawn.GetHeight(); ++y)
-                    for (int x = 0; x < drawn.GetWidth(); ++x)
-                        different +=
-                            std::abs(shown.GetRed(x + dx, y + dy) - drawn.GetRed(x, y)) > 8 ||
-                            std::abs(shown.GetGreen(x + dx, y + dy) - drawn.GetGreen(x, y)) > 8 ||
-                            std::abs(shown.GetBlue(x + dx, y + dy) - drawn.GetBlue(x, y)) > 8;
-                fewest = std::min(fewest, different);
-            }
+        const int fewest = FewestDifferentPixels(shown, drawn, kSlack);
         EXPECT_LT(fewest, drawn.GetWidth() * drawn.GetHeight() / 100);
     }
 }

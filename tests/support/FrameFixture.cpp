@@ -1,13 +1,18 @@
 #include "support/FrameFixture.h"
 
 #include "app/MainApp.h"
+#include "mainframe/ScreenFit.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+
+#include <algorithm>
 
 FrameFixture::FrameFixture() : m_frame(nullptr), m_log(new CollectingLog), m_scope(m_log)
 {
@@ -152,6 +157,62 @@ ExpectDialog<wxFileDialog> AnswerFileDialog(const wxString& path, FileDialogSeen
             }
             return wxID_OK;
         });
+}
+
+void FrameFixture::ExpectReachable(wxWindow* control)
+{
+    SCOPED_TRACE(control->GetLabel().utf8_string() + " " + control->GetName().utf8_string());
+    ASSERT_TRUE(control->IsEnabled());
+    control->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }))
+        << "it never took the focus";
+    Idle();
+    const wxRect view = m_frame->m_panel->GetScreenRect();
+    const wxRect rect = control->GetScreenRect();
+    const wxRect seen = view.Intersect(rect);
+    EXPECT_GE(seen.width, std::min(rect.width, view.width) - 1)
+        << RectText(rect) << " in " << RectText(view);
+    EXPECT_GE(seen.height, std::min(rect.height, view.height) - 1)
+        << RectText(rect) << " in " << RectText(view);
+}
+
+void FrameFixture::ExpectFitted(const wxRect& area, const wxRect& outer)
+{
+    SCOPED_TRACE("work area " + RectText(area) + ", window " + RectText(outer));
+    EXPECT_TRUE(area.Contains(outer));
+
+    const auto* panel = static_cast<wxScrolledWindow*>(m_frame->m_panel);
+    const int fullBox = m_frame->FromDIP(ScreenFit::kTextBoxHeight);
+    int stepX = 0, stepY = 0;
+    panel->GetScrollPixelsPerUnit(&stepX, &stepY);
+    const wxSize content = panel->GetSizer()->CalcMin();
+    const wxSize view = panel->GetClientSize();
+    if (stepY != 0)
+    {
+        EXPECT_GE(outer.height, area.height - 1) << "it scrolls with room to spare";
+        EXPECT_LT(m_frame->m_textSource->GetSize().y, fullBox);
+    }
+    else
+        EXPECT_GE(view.y, content.y) << "content cut off at the bottom";
+    if (stepX != 0)
+        EXPECT_GE(outer.width, area.width - 1) << "it scrolls sideways with room to spare";
+    else
+        EXPECT_GE(view.x, content.x) << "content cut off at the side";
+    if (area.width >= m_frame->FromDIP(600) && area.height >= m_frame->FromDIP(800))
+    {
+        EXPECT_EQ(stepX, 0);
+        EXPECT_EQ(stepY, 0);
+        EXPECT_EQ(m_frame->m_textSource->GetSize().y, fullBox);
+    }
+}
+
+std::vector<wxWindow*> FrameFixture::KeyboardControls() const
+{
+    const MainFrame& f = *m_frame;
+    return {f.m_radioSourceString, f.m_textSource,    f.m_radioToBase64, f.m_radioFromBase64URL,
+            f.m_radioLine76,       f.m_textOutput,    f.m_buttonCopy,    f.m_buttonSaveFile,
+            f.m_buttonExit,        f.m_buttonConvert, f.m_radioLineNone, f.m_radioSourceFile,
+            f.m_buttonBrowse,      f.m_textFileName};
 }
 
 void RunInLoop(const std::function<void()>& command)

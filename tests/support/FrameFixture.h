@@ -15,6 +15,7 @@
 #include <vector>
 
 class wxButton;
+class wxWindow;
 class wxRadioButton;
 
 // A shown main window and a log that collects what the window reports.
@@ -46,6 +47,16 @@ public:
     // Converts the file at path with the given conversion type through DoConvert, with a
     // stale result left in the members first, as an earlier conversion leaves one.
     void ConvertFile(const wxString& path, int type = 0);
+
+    // Gives control the keyboard focus and checks that as much of it as the window's content
+    // panel can show is then in view.
+    void ExpectReachable(wxWindow* control);
+    // The window, outer (decorations included), is inside the work area, and scrolls only
+    // where its content does not fit, and then with all the room there is, the text boxes given
+    // up first. Where the area is roomy the full layout shows, unscrolled.
+    void ExpectFitted(const wxRect& area, const wxRect& outer);
+    // The controls a user reaches from the keyboard, the file ones last (they need File).
+    std::vector<wxWindow*> KeyboardControls() const;
 
     // Whether the window still exists: Escape, EXIT and the close box delete it.
     bool FrameAlive() const { return m_alive.get() != nullptr; }

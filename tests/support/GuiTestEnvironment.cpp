@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -57,6 +58,30 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+int FewestDifferentPixels(const wxImage& shown, const wxImage& drawn, int slack)
+{
+    int fewest = drawn.GetWidth() * drawn.GetHeight();
+    for (int dy = 0; dy <= 2 * slack; ++dy)
+        for (int dx = 0; dx <= 2 * slack; ++dx)
+        {
+            int different = 0;
+            for (int y = 0; y < drawn.GetHeight(); ++y)
+                for (int x = 0; x < drawn.GetWidth(); ++x)
+                    different +=
+                        std::abs(shown.GetRed(x + dx, y + dy) - drawn.GetRed(x, y)) > 8 ||
+                        std::abs(shown.GetGreen(x + dx, y + dy) - drawn.GetGreen(x, y)) > 8 ||
+                        std::abs(shown.GetBlue(x + dx, y + dy) - drawn.GetBlue(x, y)) > 8;
+            fewest = std::min(fewest, different);
+        }
+    return fewest;
+}
+
+std::string RectText(const wxRect& rect)
+{
+    return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+           std::to_string(rect.x) + "+" + std::to_string(rect.y);
 }
 
 int MixedBlocks(const wxImage& image)

@@ -63,6 +63,14 @@ wxImage GrabScreen(const wxRect& rect);
 // the screen keeps changing.
 wxImage GrabSettledScreen(const wxRect& rect);
 
+// How many of drawn's pixels differ from what shown holds at the best of its offsets up to
+// 2 * slack each way: shown is a grab slack pixels larger than drawn on every side, as the
+// toolkit may round a picture's place by a pixel or two.
+int FewestDifferentPixels(const wxImage& shown, const wxImage& drawn, int slack);
+
+// A rectangle as WIDTHxHEIGHT+X+Y.
+std::string RectText(const wxRect& rect);
+
 // How many of the image's 2x2 blocks hold more than one colour: a picture scaled up from half
 // its size by doubling each pixel has none.
 int MixedBlocks(const wxImage& image);
