@@ -1,3 +1,4 @@
+#include "core/NativePath.h"
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>
@@ -6,6 +7,9 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -61,6 +65,28 @@ TEST_F(DropTest, ADroppedFileBecomesTheInputAsIfChosenWithBrowse)
 
     Click(m_frame->m_buttonConvert);
     EXPECT_EQ(m_frame->m_outputData, "Zm9vYmFy");
+}
+
+TEST_F(DropTest, AFileDeepInFoldersConvertsAndSaves)
+{
+    // A path of more than 300 characters: past Windows' old limit, which the file chooser
+    // there may not pass.
+    wxString deep = m_dir.Path();
+    for (int level = 0; deep.length() <= 300; ++level)
+        deep += wxString::Format("/folder-%d-with-a-long-descriptive-name", level);
+    std::filesystem::create_directories(quorvane::NativePath(deep.utf8_string()));
+    const wxString input = m_dir.Write(deep.Mid(m_dir.Path().length() + 1) + "/input.bin",
+                                       std::string("deep\0bytes", 10));
+    Drop({input});
+    EXPECT_EQ(m_frame->m_textFileName->GetValue(), input);
+    Click(m_frame->m_buttonConvert);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(m_frame->m_outputData, "ZGVlcABieXRlcw==");
+
+    const wxString output = deep + "/output.b64";
+    SaveAs(output);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(ReadBytes(output), "ZGVlcABieXRlcw==");
 }
 
 TEST_F(DropTest, FoldersAndWhatIsNoFileChangeNothingAndSayWhy)
