@@ -83,7 +83,10 @@ void ScreenFit::Check()
     if (!m_fitted)
         return;
     if (*m_fitted != Current())
+    {
         Apply(WorkArea(m_frame), false);
+        return;
+    }
     // The window cannot be resized by the user: a size it did not get is the toolkit's or the
     // window manager's doing (decorations that came late), and is put right, a few times at
     // most.
@@ -94,11 +97,16 @@ void ScreenFit::Check()
         m_refused = now;
         Resize();
     }
+    else if (!m_held && now == m_client)
+        m_held = WindowFrame::HoldSize(m_frame, *m_frame.m_panel, m_client);
 }
 
 void ScreenFit::Resize()
 {
-    // Exactly this size: the least and the most the window manager may give.
+    // Exactly this size: the least and the most the window manager may give, told to it once
+    // the window has that size.
+    WindowFrame::ReleaseSize(m_frame);
+    m_held = false;
     m_frame.SetMaxSize(wxDefaultSize);
     m_frame.SetMinClientSize(m_client);
     m_frame.SetClientSize(m_client);

@@ -64,4 +64,6 @@ private:
     // The last size the window had instead, already put right.
     wxSize m_refused;
     int m_corrections = 0;
+    // Whether the window manager has been told the window's one size.
+    bool m_held = false;
 };

@@ -3,6 +3,7 @@
 #include <wx/gdicmn.h>
 
 class wxTopLevelWindow;
+class wxWindow;
 
 // What the desktop adds round a top-level window and takes from the screen, where the toolkit
 // does not say.
@@ -13,6 +14,13 @@ public:
 
     // Readies a new window to be held at one size by its size hints; before its first layout.
     static void Prepare(wxTopLevelWindow& window);
+
+    // Tells the desktop that the window may keep its present size only, once the toolkit has
+    // given content (the window's whole client area) the size client; false while it has not
+    // yet, to be asked again later. Only size hints reach a window manager.
+    static bool HoldSize(wxTopLevelWindow& window, const wxWindow& content, const wxSize& client);
+    // Lets the window take another size, before the program gives it one.
+    static void ReleaseSize(wxTopLevelWindow& window);
 
     // The size of the frame the desktop draws round the window, as far as it can be seen now;
     // nothing until it is known.

@@ -1,6 +1,7 @@
 #include "mainframe/WindowFrame.h"
 
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_WAYLAND
@@ -45,6 +46,36 @@ void WindowFrame::Prepare(wxTopLevelWindow& window)
                                    GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+}
+
+bool WindowFrame::HoldSize(wxTopLevelWindow& window, const wxWindow& content, const wxSize& client)
+{
+    // wx gives GTK no size hints for a window without a resize border, and the window is
+    // resizable for GTK (see Prepare): a window manager would offer resizing, and another
+    // program's request would change the size. The hints hold the size GTK itself has laid the
+    // window out at, once the content has the size asked for: GTK waits for the window
+    // manager's answer before it lays out, and hints set earlier would hold the old size.
+    if (IsWayland())
+        return true;
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow || wxSize(gtk_widget_get_allocated_width(content.GetHandle()),
+                             gtk_widget_get_allocated_height(content.GetHandle())) != client)
+        return false;
+    GdkGeometry hints{};
+    hints.min_width = hints.max_width = gdk_window_get_width(gdkWindow);
+    hints.min_height = hints.max_height = gdk_window_get_height(gdkWindow);
+    gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &hints,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    return true;
+}
+
+void WindowFrame::ReleaseSize(wxTopLevelWindow& window)
+{
+    // GTK keeps its own resizes within the hints too.
+    GdkGeometry none{};
+    gtk_window_set_geometry_hints(GTK_WINDOW(window.GetHandle()), nullptr, &none,
+                                  GdkWindowHints(0));
 }
 
 wxSize WindowFrame::Extents(const wxTopLevelWindow& window)

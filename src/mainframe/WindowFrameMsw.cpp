@@ -7,6 +7,14 @@ void WindowFrame::Prepare(wxTopLevelWindow&)
     // Windows keeps a window without a resizing border at the size the program gives it.
 }
 
+bool WindowFrame::HoldSize(wxTopLevelWindow&, const wxWindow&, const wxSize&)
+{
+    // A window without a resizing border is one size for Windows already.
+    return true;
+}
+
+void WindowFrame::ReleaseSize(wxTopLevelWindow&) {}
+
 wxSize WindowFrame::Extents(const wxTopLevelWindow&)
 {
     // The toolkit counts the caption and borders in the window's size from the start.

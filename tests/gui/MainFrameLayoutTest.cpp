@@ -16,8 +16,38 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+// After the test library, whose names Xlib's macros (None) would take.
+#include <gdk/gdkx.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace
 {
+
+// The size hints a window manager reads (WM_NORMAL_HINTS) and the window's size, as the X
+// server holds them.
+struct ServerSizes
+{
+    XSizeHints hints{};
+    int width = 0;
+    int height = 0;
+};
+
+ServerSizes OnTheServer(wxWindow* window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    const Window id = GDK_WINDOW_XID(gdkWindow);
+    ServerSizes sizes;
+    long supplied = 0;
+    XGetWMNormalHints(display, id, &sizes.hints, &supplied);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, id, &attributes);
+    sizes.width = attributes.width;
+    sizes.height = attributes.height;
+    return sizes;
+}
 
 class MainFrameLayoutTest : public ::testing::Test
 {
@@ -86,6 +116,20 @@ TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
     EXPECT_EQ(m_frame->GetMinSize(), m_frame->GetSize());
     EXPECT_EQ(m_frame->GetMaxSize(), m_frame->GetSize());
     EXPECT_GE(m_frame->GetSize().x, 550);
+    // And so the X server tells any window manager: one size, the window's own.
+    ServerSizes server;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            server = OnTheServer(m_frame);
+            return (server.hints.flags & PMaxSize) != 0;
+        }))
+        << "no most size for the window manager";
+    EXPECT_TRUE(server.hints.flags & PMinSize);
+    EXPECT_EQ(server.hints.min_width, server.width);
+    EXPECT_EQ(server.hints.max_width, server.width);
+    EXPECT_EQ(server.hints.min_height, server.height);
+    EXPECT_EQ(server.hints.max_height, server.height);
 
     const wxRect screen = wxDisplay(m_frame).GetGeometry();
     const wxRect rect = m_frame->GetRect();

@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace
 {
 
@@ -141,6 +144,37 @@ TEST_F(ScreenFitTest, PicturesAreSharpWhereTheScreenDoublesItsPixels)
         const int fewest = FewestDifferentPixels(shown, drawn, kSlack);
         EXPECT_LT(fewest, drawn.GetWidth() * drawn.GetHeight() / 100);
     }
+}
+
+TEST_F(ScreenFitTest, TheWindowManagerKeepsTheOneSizeItIsTold)
+{
+    if (!std::getenv("QUORVANE_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs a window manager and a screen of its own: see run_on_screen.sh";
+    WaitUntilSettled();
+    GdkWindow* gdkWindow = gtk_widget_get_window(m_frame->GetHandle());
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    const Window id = GDK_WINDOW_XID(gdkWindow);
+    const auto size = [&]
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, id, &attributes);
+        return wxSize(attributes.width, attributes.height);
+    };
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, id, &hints, &supplied));
+    const wxSize before = size();
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(wxSize(hints.min_width, hints.min_height), before);
+    EXPECT_EQ(wxSize(hints.max_width, hints.max_height), before);
+
+    // Another program asks for another size, as a resize from the window menu would.
+    const std::string resize = "xdotool windowsize " + std::to_string(id) + " " +
+                               std::to_string(before.x + 300) + " " +
+                               std::to_string(before.y - 100);
+    ASSERT_EQ(std::system(resize.c_str()), 0) << resize;
+    EXPECT_FALSE(PumpUntil([&] { return size() != before; }, std::chrono::milliseconds(1500)))
+        << "resized to " << size().x << "x" << size().y;
 }
 
 } // namespace
