@@ -83,10 +83,7 @@ void ScreenFit::Check()
     if (!m_fitted)
         return;
     if (*m_fitted != Current())
-    {
         Apply(WorkArea(m_frame), false);
-        return;
-    }
     // The window cannot be resized by the user: a size it did not get is the toolkit's or the
     // window manager's doing (decorations that came late), and is put right, a few times at
     // most.
