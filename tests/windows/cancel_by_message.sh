@@ -24,13 +24,9 @@ control=$4
 . "$here/../support/desktop.sh"
 . "$here/wine_window.sh"
 start_desktop wm 1366 768 "$dir/wm.log" || exit 1
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-work=$(mktemp -d)
-trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# The window manager goes with the test.
+at_end='kill $(jobs -p) 2>/dev/null'
+begin_program_test
 tries=${QUORVANE_CANCEL_TRIES:-20}
 truncate -s 1G "$work/input.bin"
 

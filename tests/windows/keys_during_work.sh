@@ -5,13 +5,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/wine_window.sh"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-work=$(mktemp -d)
-trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+begin_program_test
 windows() { echo "Z:${1//\//\\}"; }
 # Zeros on disk take no time to make and as long as any bytes to convert: about a gibibyte of
 # Base64, many seconds of work under Wine.

@@ -6,13 +6,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/wine_window.sh"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-work=$(mktemp -d)
-trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+begin_program_test
 text='Quorvane under Wine'
 expected=$(printf '%s' "$text" | base64 -w0)
 

@@ -1,5 +1,19 @@
 # Shell helpers for the Windows tests under Wine. Source this file.
 
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# begin_program_test: for a test that drives the program: Wine's quiet settings, a folder of
+# the test's own in work, and at the end the program stopped if it still runs, the folder
+# removed, and what at_end holds done.
+begin_program_test() {
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    work=$(mktemp -d)
+    trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"; eval "${at_end:-}"' EXIT
+}
+
 # start_program PROGRAM LOG: starts the program, waits through its splash for the main window,
 # and sets pid and the window's X, Y, WIDTH and HEIGHT. Returns 1, with the reason in
 # start_failure, when there is no splash or no main window.
