@@ -95,7 +95,7 @@ void ScreenFit::Check()
         Resize();
     }
     else if (!m_held && now == m_client)
-        m_held = WindowFrame::HoldSize(m_frame, *m_frame.m_panel, m_client);
+        m_held = WindowFrame::HoldSize(m_frame, m_client);
 }
 
 void ScreenFit::Resize()

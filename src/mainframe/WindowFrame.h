@@ -3,7 +3,6 @@
 #include <wx/gdicmn.h>
 
 class wxTopLevelWindow;
-class wxWindow;
 
 // What the desktop adds round a top-level window and takes from the screen, where the toolkit
 // does not say.
@@ -16,9 +15,9 @@ public:
     static void Prepare(wxTopLevelWindow& window);
 
     // Tells the desktop that the window may keep its present size only, once the toolkit has
-    // given content (the window's whole client area) the size client; false while it has not
-    // yet, to be asked again later. Only size hints reach a window manager.
-    static bool HoldSize(wxTopLevelWindow& window, const wxWindow& content, const wxSize& client);
+    // laid it out with the client size client; false while it has not yet, to be asked again
+    // later. Only size hints reach a window manager.
+    static bool HoldSize(wxTopLevelWindow& window, const wxSize& client);
     // Lets the window take another size, before the program gives it one.
     static void ReleaseSize(wxTopLevelWindow& window);
 

@@ -1,7 +1,6 @@
 #include "mainframe/WindowFrame.h"
 
 #include <wx/toplevel.h>
-#include <wx/window.h>
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_WAYLAND
@@ -48,23 +47,29 @@ void WindowFrame::Prepare(wxTopLevelWindow& window)
     g_object_unref(css);
 }
 
-bool WindowFrame::HoldSize(wxTopLevelWindow& window, const wxWindow& content, const wxSize& client)
+bool WindowFrame::HoldSize(wxTopLevelWindow& window, const wxSize& client)
 {
     // wx gives GTK no size hints for a window without a resize border, and the window is
     // resizable for GTK (see Prepare): a window manager would offer resizing, and another
     // program's request would change the size. The hints hold the size GTK itself has laid the
-    // window out at, once the content has the size asked for: GTK waits for the window
-    // manager's answer before it lays out, and hints set earlier would hold the old size.
+    // window out at, once its client area has the size asked for: GTK lays the window out only
+    // when the window manager has answered, and hints set earlier would hold the old size. (The
+    // controls inside may already have wx's new sizes before that.)
     if (IsWayland())
         return true;
     GtkWidget* widget = window.GetHandle();
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdkWindow || wxSize(gtk_widget_get_allocated_width(content.GetHandle()),
-                             gtk_widget_get_allocated_height(content.GetHandle())) != client)
+    if (!gdkWindow || !window.m_wxwindow)
+        return false;
+    const wxSize laidOut(gtk_widget_get_allocated_width(window.m_wxwindow),
+                         gtk_widget_get_allocated_height(window.m_wxwindow));
+    const wxSize whole(gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+    if (laidOut != client || whole != wxSize(gtk_widget_get_allocated_width(widget),
+                                             gtk_widget_get_allocated_height(widget)))
         return false;
     GdkGeometry hints{};
-    hints.min_width = hints.max_width = gdk_window_get_width(gdkWindow);
-    hints.min_height = hints.max_height = gdk_window_get_height(gdkWindow);
+    hints.min_width = hints.max_width = whole.x;
+    hints.min_height = hints.max_height = whole.y;
     gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &hints,
                                   GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     return true;

@@ -7,7 +7,7 @@ void WindowFrame::Prepare(wxTopLevelWindow&)
     // Windows keeps a window without a resizing border at the size the program gives it.
 }
 
-bool WindowFrame::HoldSize(wxTopLevelWindow&, const wxWindow&, const wxSize&)
+bool WindowFrame::HoldSize(wxTopLevelWindow&, const wxSize&)
 {
     // A window without a resizing border is one size for Windows already.
     return true;
