@@ -21,8 +21,10 @@ public:
     std::uintmax_t SizeBound() const override { return m_bound; }
     std::uintmax_t Done() const override { return m_conversion.BytesRead(); }
     std::uintmax_t Total() const override { return m_conversion.TotalBytes(); }
+    std::optional<FileIdentity> ReadsFrom() const override { return m_conversion.Identity(); }
 
-    // The first bytes of the result, once all of it has been given.
+    // The first bytes of the result, once all of it has been given. The file was checked when
+    // the last piece was made, so a save over the file itself still has them.
     std::string TakePreview() { return m_conversion.TakeResult(); }
 
 private:

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +100,14 @@ std::unique_ptr<NamedFile> NamedFile::Create(const fs::path& folder, const std::
     return nullptr;
 }
 
+std::unique_ptr<NamedFile> NamedFile::CreateAt(const std::string& path, mode_t mode)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return nullptr;
+    return std::unique_ptr<NamedFile>(new NamedFile(path, fd));
+}
+
 NamedFile::~NamedFile()
 {
     if (!m_kept)
@@ -178,6 +188,18 @@ long long CopyAt(int from, int to, std::size_t size, std::uintmax_t offset)
     return static_cast<long long>(copied);
 }
 
+bool KeepsEveryEntry(const fs::path& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    close(fd);
+    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
 void SyncFolder(const fs::path& folder)
 {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,15 +223,20 @@ fs::path StateFolder()
         return {};
     }
     const fs::path folder = base / "quorvane";
-    std::error_code ignored;
-    fs::create_directories(base, ignored);
-    mkdir(folder.c_str(), 0700);
+    std::error_code made;
+    fs::create_directories(base, made);
+    // The first failure is the cause: the ones after it follow from it.
+    const int cause = made ? made.value() : mkdir(folder.c_str(), 0700) != 0 ? errno : 0;
     // Only a real folder of ours: not a link, not another user's. errno says why not.
     struct stat status
     {
     };
     if (lstat(folder.c_str(), &status) != 0)
+    {
+        if (cause != 0 && cause != EEXIST)
+            errno = cause;
         return {};
+    }
     if (!S_ISDIR(status.st_mode))
         errno = ENOTDIR;
     else if (status.st_uid != geteuid() || (status.st_mode & 0077) != 0)

@@ -46,6 +46,8 @@ public:
     static std::unique_ptr<NamedFile> Create(const std::filesystem::path& folder,
                                              const std::string& name, const std::string& tag,
                                              const std::string& suffix, mode_t mode);
+    // A new file at exactly `path`, never through a link; nullptr with errno set.
+    static std::unique_ptr<NamedFile> CreateAt(const std::string& path, mode_t mode);
     ~NamedFile();
     NamedFile(const NamedFile&) = delete;
     NamedFile& operator=(const NamedFile&) = delete;
@@ -93,6 +95,10 @@ bool WriteAllAt(int fd, const char* bytes, std::size_t size, std::uintmax_t offs
 // Copies up to `size` bytes from one file to another at the same offset; the number copied (0
 // at the end of the source), or -1 with errno set.
 long long CopyAt(int from, int to, std::size_t size, std::uintmax_t offset);
+
+// A folder whose entries can be added but never removed or renamed (append-only or immutable):
+// nothing of ours may be left there, as nothing could take it away again.
+bool KeepsEveryEntry(const std::filesystem::path& folder);
 
 // Makes a rename in `folder` durable where the file system allows; never fails the save.
 void SyncFolder(const std::filesystem::path& folder);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ namespace
 const std::string kTag = ".quorvane-old-";
 // Until the copy is whole and on disk: a crash may leave a partial one, and its name says so.
 const std::string kPartial = "-partial";
+// The note beside a copy in the state folder: the path of the file it was taken from.
+const std::string kFrom = ".from";
 
 } // namespace
 
@@ -32,11 +35,25 @@ PosixInPlaceWriter::PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> ta
         throw WriteError("cannot save over " + Name() +
                          ": it may be written but not read, and it cannot be replaced, so its "
                          "old content could not be kept. It is unchanged.");
+    // Written in place, the file's first bytes would be gone before they are read.
+    const std::optional<FileIdentity> read = m_source.ReadsFrom();
+    if (read && read->volume == static_cast<std::uint64_t>(m_target->Status().st_dev) &&
+        read->file == static_cast<std::uint64_t>(m_target->Status().st_ino))
+        throw WriteError("cannot save over " + Name() +
+                         ": it is the file being converted, and it must be rewritten in place, "
+                         "which would write over the bytes still to be read. Save to another "
+                         "file. It is unchanged.");
     m_oldSize = static_cast<std::uintmax_t>(m_target->Status().st_size);
-    m_copy = NamedFile::Create(m_target->Path().parent_path(), m_target->Path().filename().string(),
-                               kTag, kPartial, 0600);
+    const fs::path folder = m_target->Path().parent_path();
+    // In a folder that keeps every entry, a copy beside the file could never be removed.
+    const bool keepsEntries = KeepsEveryEntry(folder);
+    if (!keepsEntries)
+        m_copy =
+            NamedFile::Create(folder, m_target->Path().filename().string(), kTag, kPartial, 0600);
     if (!m_copy && !MoveCopy())
-        throw WriteError("cannot keep a copy of " + Name() + " beside it or in the state folder: " +
+        throw WriteError("cannot keep a copy of " + Name() +
+                         (keepsEntries ? " in the state folder (its own folder is append-only): "
+                                       : " beside it or in the state folder: ") +
                          SystemText(errno) + ". It is unchanged.");
 }
 
@@ -66,9 +83,31 @@ bool PosixInPlaceWriter::MoveCopy()
         NamedFile::Create(folder, m_target->Path().filename().string(), kTag, kPartial, 0600);
     if (!copy)
         return false;
+    // Copies of files from many folders meet here: a note beside each says where it belongs.
+    const std::string& partial = copy->Path();
+    auto note =
+        NamedFile::CreateAt(partial.substr(0, partial.size() - kPartial.size()) + kFrom, 0600);
+    const std::string origin = Name() + "\n";
+    if (!note || !WriteAllAt(note->Get(), origin.data(), origin.size(), 0) ||
+        fsync(note->Get()) != 0)
+        return false;
     m_copy = std::move(copy);
+    m_note = std::move(note);
     m_kept = 0;
     return true;
+}
+
+void PosixInPlaceWriter::KeepCopy()
+{
+    m_copy->Keep();
+    if (m_note)
+        m_note->Keep();
+}
+
+void PosixInPlaceWriter::DropCopy()
+{
+    m_copy.reset();
+    m_note.reset();
 }
 
 bool PosixInPlaceWriter::StepCopy(std::size_t bytes)
@@ -169,7 +208,7 @@ void PosixInPlaceWriter::WritePiece(std::size_t bytes)
         m_touched = false;
         if (const int error = Restore(); error != 0)
         {
-            m_copy->Keep();
+            KeepCopy();
             throw WriteError(std::string(e.what()) + ". " + Name() +
                              " could not be given back its old content: " + SystemText(error) +
                              ". Its old content is kept in " + m_copy->Path() + ".");
@@ -187,7 +226,7 @@ void PosixInPlaceWriter::Fail(const std::string& what, int error)
     m_touched = false;
     if (Restore() == 0)
         throw WriteError(what + ": " + SystemText(error) + ". The old file is unchanged.");
-    m_copy->Keep();
+    KeepCopy();
     throw WriteError(what + ": " + SystemText(error) + ". Its old content is kept in " +
                      m_copy->Path() + ".");
 }
@@ -227,7 +266,7 @@ void PosixInPlaceWriter::Commit()
         Fail("cannot write " + Name() + " to disk", errno);
     m_ended = true;
     m_touched = false;
-    m_copy.reset(); // the new content is whole: the old is not needed any more
+    DropCopy(); // the new content is whole: the old is not needed any more
 }
 
 void PosixInPlaceWriter::Cancel()
@@ -235,18 +274,18 @@ void PosixInPlaceWriter::Cancel()
     m_ended = true;
     if (!m_touched)
     {
-        m_copy.reset();
+        DropCopy();
         return;
     }
     m_touched = false;
     if (const int error = Restore(); error != 0)
     {
-        m_copy->Keep();
+        KeepCopy();
         throw WriteError("the save was cancelled, but the old content of " + Name() +
                          " could not be put back: " + SystemText(error) +
                          ". Its old content is kept in " + m_copy->Path() + ".");
     }
-    m_copy.reset();
+    DropCopy();
 }
 
 } // namespace quorvane::posix

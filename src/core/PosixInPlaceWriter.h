@@ -33,6 +33,9 @@ private:
     // Starts the copy afresh in the state folder; false when there is none left to try.
     bool MoveCopy();
     bool StepCopy(std::size_t bytes);
+    // The copy (and its note) stay when the writer goes, or go now.
+    void KeepCopy();
+    void DropCopy();
     void FinishCopy();
     void Reserve();
     void WritePiece(std::size_t bytes);
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<const PosixSaveTarget> m_target;
     SaveSource& m_source;
     std::unique_ptr<NamedFile> m_copy;
+    std::unique_ptr<NamedFile> m_note;
     bool m_inStateFolder = false;
     std::uintmax_t m_oldSize = 0;
     std::uintmax_t m_kept = 0;

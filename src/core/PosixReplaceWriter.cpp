@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvane::posix
@@ -38,10 +39,19 @@ PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> sh
 {
     const PosixSaveTarget& target = *m_target;
     const fs::path folder = target.Path().parent_path();
+    m_keepsEntries = KeepsEveryEntry(folder);
     m_unnamed.Reset(OpenUnnamed(folder));
     if (!m_unnamed)
     {
-        m_named = NamedFile::Create(folder, target.Path().filename().string(), kTag, "", 0666);
+        if (m_keepsEntries)
+            throw WriteError("cannot save " + target.Path().string() +
+                             ": its folder is append-only, so a file of ours there could never "
+                             "be renamed or removed, and this file system cannot make a file "
+                             "without a name first." +
+                             Unchanged());
+        // Nobody else may read it from the first moment: until it takes the old file's mode
+        // or a new file's, it holds the new bytes under a name anyone may open.
+        m_named = NamedFile::Create(folder, target.Path().filename().string(), kTag, "", 0600);
         if (!m_named)
         {
             if (!target.Exists())
@@ -113,7 +123,11 @@ std::string PosixReplaceWriter::Name()
         if (!probe)
             break;
         const std::string name = probe->Path();
+        probe->Keep();
         probe.reset();
+        // A name that cannot be given back would only pile up.
+        if (unlink(name.c_str()) != 0)
+            break;
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return name;
         if (errno != EEXIST)
@@ -135,9 +149,14 @@ void PosixReplaceWriter::Commit()
         throw WriteError("cannot give " + m_target->Path().string() +
                          " its group, permissions and attributes: " + SystemText(errno) + "." +
                          Unchanged());
+    if (!m_target->Exists() && m_named && !GivePlainMode())
+        throw WriteError("cannot give the new " + m_target->Path().string() +
+                         " the permissions of a new file: " + SystemText(errno) + ".");
     if (fsync(fd) != 0)
         throw WriteError("cannot write " + m_target->Path().string() +
                          " to disk: " + SystemText(errno) + "." + Unchanged());
+    if (!m_target->Exists() && m_unnamed && PlaceNew())
+        return;
     const std::string name = Name();
     if (rename(name.c_str(), m_target->Path().c_str()) != 0)
     {
@@ -151,6 +170,43 @@ void PosixReplaceWriter::Commit()
         m_named->Keep();
     m_placed = true;
     SyncFolder(m_target->Path().parent_path());
+}
+
+bool PosixReplaceWriter::GivePlainMode()
+{
+    // What a plain create gives here (the umask, or the folder's default access list), read off
+    // an empty file made as a plain write would make it; the umask itself is never touched.
+    auto plain = NamedFile::Create(m_target->Path().parent_path(),
+                                   m_target->Path().filename().string(), kTag, "", 0666);
+    struct stat given
+    {
+    };
+    struct stat now
+    {
+    };
+    if (!plain || fstat(plain->Get(), &given) != 0 || fstat(m_named->Get(), &now) != 0)
+        return false;
+    // Where modes are the mount's alone (vfat), both have it already and none can be set.
+    return (now.st_mode & 07777) == (given.st_mode & 07777) ||
+           fchmod(m_named->Get(), given.st_mode & 07777) == 0;
+}
+
+bool PosixReplaceWriter::PlaceNew()
+{
+    // A new file takes its name straight from the unnamed one: nothing is renamed, so this
+    // works in folders that let nothing be renamed or removed. A file that appeared there
+    // meanwhile is replaced as any other.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_unnamed.Get());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target->Path().c_str(), AT_SYMLINK_FOLLOW) != 0)
+    {
+        if (errno == EEXIST && !m_keepsEntries)
+            return false;
+        throw WriteError("cannot put the new " + m_target->Path().string() +
+                         " in place: " + SystemText(errno) + ".");
+    }
+    m_placed = true;
+    SyncFolder(m_target->Path().parent_path());
+    return true;
 }
 
 void PosixReplaceWriter::Cancel()

@@ -31,11 +31,16 @@ private:
     // Gives the unnamed file a name in the folder, or keeps the one it has.
     std::string Name();
     std::string Unchanged() const;
+    // A named new file gets the mode a plain create gives; false with errno set.
+    bool GivePlainMode();
+    // Names a new file where nothing is yet; false when something is there now.
+    bool PlaceNew();
 
     std::shared_ptr<const PosixSaveTarget> m_target;
     SaveSource& m_source;
     Descriptor m_unnamed;
     std::unique_ptr<NamedFile> m_named;
+    bool m_keepsEntries = false;
     bool m_last = false;
     bool m_placed = false;
 };

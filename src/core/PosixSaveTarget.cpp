@@ -106,7 +106,12 @@ PosixSaveTarget::PosixSaveTarget(const std::string& path) : m_path(path)
     // with no reader would hold the open, and the window with it, for ever.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno == ENXIO)
+    {
+        // A socket gives the same answer as a pipe without a reader, for another reason.
+        if (stat(path.c_str(), &followed) == 0 && S_ISSOCK(followed.st_mode))
+            throw WriteError(path + " is a socket, which cannot be written as a file.");
         throw WriteError("nothing is reading from the pipe " + path + ".");
+    }
     if (fd < 0 && errno == ELOOP)
         throw WriteError("cannot open " + path + ": " + SystemText(errno) + ".");
     if (fd < 0)

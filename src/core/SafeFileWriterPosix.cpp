@@ -13,6 +13,8 @@ namespace quorvane
 // - a pipe or a device: a stream, as no file may take its place;
 // - a file with other links, another user's, or mounted on its own: in place, as a new file
 //   would break the links, change the owner, or could not be renamed over it;
+// - a file in a folder where nothing can be renamed or removed (append-only): in place, as
+//   nothing of ours may be left beside it;
 // - our own plain file: replaced, unless its folder takes no new file or its group or
 //   attributes cannot be given to one, when it is rewritten in place after all.
 std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source)
@@ -21,7 +23,8 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
     auto target = std::make_shared<const PosixSaveTarget>(path);
     if (target->Exists() && !S_ISREG(target->Status().st_mode))
         return std::make_unique<PosixStreamWriter>(target, source); // never replaced by a file
-    if (!target->Replaceable())
+    if (!target->Replaceable() ||
+        (target->Exists() && KeepsEveryEntry(target->Path().parent_path())))
         return std::make_unique<PosixInPlaceWriter>(target, source);
     try
     {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quorvane
@@ -23,6 +26,8 @@ public:
     // How far it is, and how far it goes, in its own units.
     virtual std::uintmax_t Done() const = 0;
     virtual std::uintmax_t Total() const = 0;
+    // The file it reads from, if any: a save must not write over bytes still to be read.
+    virtual std::optional<FileIdentity> ReadsFrom() const { return std::nullopt; }
 };
 
 } // namespace quorvane

@@ -100,13 +100,20 @@ void SteppedConversion::CheckUnchanged() const
         throw ReadError("The file changed while it was being read, so no result was kept");
 }
 
-std::string SteppedConversion::TakeResult()
+void SteppedConversion::Finish()
 {
     m_source.reset();
     m_file.close();
+    CheckUnchanged();
+    m_finished = true;
+}
+
+std::string SteppedConversion::TakeResult()
+{
     try
     {
-        CheckUnchanged();
+        if (!m_finished)
+            Finish();
     }
     catch (const ReadError&)
     {

@@ -43,9 +43,15 @@ public:
     // While streaming: the result bytes made since the caller last emptied this.
     std::string& Pending() { return m_output.pending; }
 
+    // The file as it was when it was opened.
+    const FileIdentity& Identity() const { return m_before; }
+
     // Throws ReadError when the file's size, time or identity changed since it was opened.
     void CheckUnchanged() const;
-    // The kept result, once Step() has returned true; checks the file first.
+    // Once Step() has returned true: checks the file and closes it. What happens to the file
+    // afterwards does not touch the result.
+    void Finish();
+    // The kept result, once Step() has returned true; finishes first, if not yet done.
     std::string TakeResult();
 
     // Where the library's output goes.
@@ -68,6 +74,7 @@ private:
     std::unique_ptr<CryptoPP::FileSource> m_source;
     std::uintmax_t m_read = 0;
     bool m_done = false;
+    bool m_finished = false;
 };
 
 } // namespace quorvane

@@ -24,7 +24,9 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -180,6 +182,21 @@ TEST_F(SafeFileWriterTest, WhatCannotBeOpenedGetsTheLibrarysWords)
     EXPECT_EQ(SaveError("/dev/full", "x"),
               "FileSink: error writing file: /dev/full: No space left on device.");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(SafeFileWriterTest, ASocketIsToldAsASocket)
+{
+    // Opening a socket fails as a pipe with no reader does; the message says which it is.
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = Path("socket");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(SaveError(path, "x"), path + " is a socket, which cannot be written as a file.");
+    EXPECT_TRUE(fs::is_socket(path));
+    close(listener);
 }
 
 TEST_F(SafeFileWriterTest, WrittenInStepsAndLeftBeforeCommitChangesNothing)

@@ -14,17 +14,21 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -37,7 +41,37 @@ namespace
 {
 int g_umaskCalls = 0;
 bool g_failSync = false;
+bool g_noUnnamedFiles = false;
+// The mode each file of ours had at the moment it was made, by name.
+std::vector<std::pair<std::string, mode_t>> g_madeModes;
 } // namespace
+
+// While g_noUnnamedFiles is set, no file is made without a name, as on vfat, NFS or FUSE
+// mounts: the save names its new file from the start.
+extern "C" int open(const char* path, int flags, ...)
+{
+    if (g_noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE)
+    {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    struct stat made
+    {
+    };
+    if (fd >= 0 && (flags & O_CREAT) != 0 && std::strstr(path, ".quorvane-") != nullptr &&
+        fstat(fd, &made) == 0)
+        g_madeModes.emplace_back(path, made.st_mode & 07777);
+    return fd;
+}
 
 // Counts every change of the umask made in this program: a writer that set it to 0 for a
 // moment would give files another thread creates meanwhile everyone's read and write.
@@ -111,6 +145,46 @@ public:
 private:
     std::string m_path;
     std::string m_old;
+    bool m_active = false;
+};
+
+// Marks a folder append-only or immutable (chattr +a, +i) for as long as it lives; Active() is
+// false where the file system or our rights do not allow it.
+class FolderFlag
+{
+public:
+    // The kernel's FS_APPEND_FL and FS_IMMUTABLE_FL; <linux/fs.h> clashes with <sys/mount.h>.
+    static constexpr int kAppendOnly = 0x20;
+    static constexpr int kImmutable = 0x10;
+
+    FolderFlag(const std::string& folder, int flag)
+        : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        m_active = m_fd >= 0 && ioctl(m_fd, kGetFlags, &flags) == 0 &&
+                   (flags |= flag, ioctl(m_fd, kSetFlags, &flags) == 0);
+        m_flag = flag;
+    }
+    ~FolderFlag()
+    {
+        int flags = 0;
+        if (m_active && ioctl(m_fd, kGetFlags, &flags) == 0)
+        {
+            flags &= ~m_flag;
+            ioctl(m_fd, kSetFlags, &flags);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FolderFlag(const FolderFlag&) = delete;
+    FolderFlag& operator=(const FolderFlag&) = delete;
+    bool Active() const { return m_active; }
+
+private:
+    static constexpr unsigned long kGetFlags = _IOR('f', 1, long);
+    static constexpr unsigned long kSetFlags = _IOW('f', 2, long);
+    int m_fd;
+    int m_flag = 0;
     bool m_active = false;
 };
 
@@ -238,18 +312,54 @@ TEST_P(SaveGuaranteesTest, ANewFileGetsWhatAPlainCreateGivesAndTheUmaskIsNeverCh
     ASSERT_GE(plain, 0);
     close(plain);
 
-    g_umaskCalls = 0;
-    Save(Path("shared/saved.b64"), "new");
-    EXPECT_EQ(g_umaskCalls, 0);
-    EXPECT_EQ(ReadBytes(Path("shared/saved.b64")), "new");
-    EXPECT_EQ(ModeOf(Path("shared/saved.b64")), ModeOf(Path("shared/plain.b64")));
-    EXPECT_EQ(Attribute(Path("shared/saved.b64"), "system.posix_acl_access"),
-              Attribute(Path("shared/plain.b64"), "system.posix_acl_access"));
-    if (lists)
+    // Made without a name and then named, and named from the start (no unnamed files there).
+    for (const bool named : {false, true})
     {
-        EXPECT_EQ(ModeOf(Path("shared/saved.b64")), 0660u);
+        SCOPED_TRACE(named);
+        g_umaskCalls = 0;
+        g_noUnnamedFiles = named;
+        Save(Path("shared/saved.b64"), "new");
+        g_noUnnamedFiles = false;
+        EXPECT_EQ(g_umaskCalls, 0);
+        EXPECT_EQ(ReadBytes(Path("shared/saved.b64")), "new");
+        EXPECT_EQ(ModeOf(Path("shared/saved.b64")), ModeOf(Path("shared/plain.b64")));
+        EXPECT_EQ(Attribute(Path("shared/saved.b64"), "system.posix_acl_access"),
+                  Attribute(Path("shared/plain.b64"), "system.posix_acl_access"));
+        if (lists)
+        {
+            EXPECT_EQ(ModeOf(Path("shared/saved.b64")), 0660u);
+        }
+        EXPECT_EQ(Names(Path("shared")).size(), 2u);
+        fs::remove(Path("shared/saved.b64"));
     }
-    EXPECT_EQ(Names(Path("shared")).size(), 2u);
+}
+
+TEST_P(SaveGuaranteesTest, NoFileOfOursIsOpenToOthersBeforeItIsWhole)
+{
+    // A private file in a folder everyone may read: the new bytes in a named new file, or the
+    // old ones in the copy kept while it is rewritten, are the owner's alone from the moment
+    // the file is made, not only once its mode is set.
+    chmod(m_dir.Path().c_str(), 0755);
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        m_dir.Write("secret.b64", std::string(50000, 'o'));
+        chmod(Path("secret.b64").c_str(), 0600);
+        if (inPlace)
+            fs::create_hard_link(Path("secret.b64"), Path("link.b64"));
+        g_madeModes.clear();
+        g_noUnnamedFiles = true;
+        const std::string error = SaveError(Path("secret.b64"), std::string(100000, 'n'));
+        g_noUnnamedFiles = false;
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(g_madeModes.empty()) << "no named file of ours was made";
+        for (const auto& [name, mode] : g_madeModes)
+            EXPECT_EQ(mode & 0077, 0u) << name << " was open to others when it was made";
+        EXPECT_EQ(ModeOf(Path("secret.b64")), 0600u);
+        EXPECT_TRUE(ReadBytes(Path("secret.b64")) == std::string(100000, 'n'));
+        EXPECT_EQ(m_dir.Entries(), inPlace ? 2u : 1u);
+        fs::remove(Path("link.b64"));
+    }
 }
 
 TEST_P(SaveGuaranteesTest, SetIdStickyBitsAndCapabilitiesAreKept)
@@ -600,6 +710,155 @@ TEST_P(SaveGuaranteesTest, ATargetDeletedMidSaveIsSavedAllTheSame)
         EXPECT_EQ(m_dir.Entries(), 1u);
         fs::remove(Path("one.bin"));
         fs::remove(Path("two.bin"));
+    }
+}
+
+TEST_P(SaveGuaranteesTest, InAnAppendOnlyFolderNothingOfOursIsLeftBehind)
+{
+    // Files can be added there, never renamed or removed: a file of ours beside the target
+    // would stay for good. The file is rewritten in place with its copy in the state folder,
+    // a new file takes its name at once, and what cannot be done is refused with its reason.
+    fs::create_directory(Path("log"));
+    m_dir.Write("log/own.b64", "own old");
+    m_dir.Write("log/one.bin", "linked old");
+    fs::create_hard_link(Path("log/one.bin"), Path("log/two.bin"));
+    fs::create_directory(Path("locked"));
+    fs::create_directories(Path("open-state/quorvane"));
+    chmod(Path("open-state/quorvane").c_str(), 0755);
+    const FolderFlag appendOnly(Path("log"), FolderFlag::kAppendOnly);
+    const FolderFlag immutable(Path("locked"), FolderFlag::kImmutable);
+    if (!appendOnly.Active() || !immutable.Active())
+        GTEST_SKIP() << "folders cannot be made append-only here (it needs root): "
+                     << std::strerror(errno);
+
+    struct Row
+    {
+        const char* name;
+        const char* stateHome;
+        bool named;
+        std::string error;
+    };
+    const std::string unchanged = ". It is unchanged.";
+    const Row rows[] = {
+        {"own.b64", "state", false, ""},
+        {"one.bin", "state", false, ""},
+        {"new.b64", "state", false, ""},
+        {"own.b64", "state", true, ""},
+        {"named.b64", "state", true,
+         "cannot save " + Path("log/named.b64") +
+             ": its folder is append-only, so a file of ours there could never be renamed or "
+             "removed, and this file system cannot make a file without a name first."},
+        // The first failure is the one told: mkdir's, not what followed from it.
+        {"own.b64", "locked/state", false,
+         "cannot keep a copy of " + Path("log/own.b64") +
+             " in the state folder (its own folder is append-only): Operation not permitted" +
+             unchanged},
+        // A state folder others may look into is no place for a private file's old content.
+        {"own.b64", "open-state", false,
+         "cannot keep a copy of " + Path("log/own.b64") +
+             " in the state folder (its own folder is append-only): Permission denied" + unchanged},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.name) + " " + row.stateHome + (row.named ? " named" : ""));
+        const std::string path = Path("log/") + row.name;
+        const std::string old = ReadBytes(path);
+        const std::size_t entries = Names(Path("log")).size();
+        setenv("XDG_STATE_HOME", Path(row.stateHome).c_str(), 1);
+        g_noUnnamedFiles = row.named;
+        EXPECT_EQ(SaveError(path, std::string("saved ") + row.name), row.error);
+        g_noUnnamedFiles = false;
+        unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(ReadBytes(path), row.error.empty() ? std::string("saved ") + row.name : old);
+        const bool added = row.error.empty() && old.empty();
+        EXPECT_EQ(Names(Path("log")).size(), entries + (added ? 1 : 0));
+        if (fs::exists(Path("state/quorvane")))
+        {
+            EXPECT_TRUE(Names(Path("state/quorvane")).empty());
+        }
+    }
+    EXPECT_EQ(ReadBytes(Path("log/two.bin")), "saved one.bin");
+    EXPECT_TRUE(Names(Path("open-state/quorvane")).empty());
+}
+
+TEST_P(SaveGuaranteesTest, CopiesInTheStateFolderSayWhereTheyCameFrom)
+{
+    // Two files of one name in two folders, rewritten at once with their copies in the state
+    // folder: a note beside each copy names the file it belongs to.
+    for (const char* folder : {"a", "b"})
+    {
+        fs::create_directory(Path(folder));
+        m_dir.Write(std::string(folder) + "/report.b64", std::string(20000, *folder));
+    }
+    const FolderFlag a(Path("a"), FolderFlag::kAppendOnly);
+    const FolderFlag b(Path("b"), FolderFlag::kAppendOnly);
+    if (!a.Active() || !b.Active())
+        GTEST_SKIP() << "folders cannot be made append-only here (it needs root): "
+                     << std::strerror(errno);
+    setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
+    auto first = Writer(Path("a/report.b64"), "new a");
+    auto second = Writer(Path("b/report.b64"), "new b");
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_FALSE(first->Step(1 << 20));
+    ASSERT_FALSE(second->Step(1 << 20));
+
+    std::map<std::string, std::string> copies; // the file a note names, and its copy's bytes
+    for (const std::string& name : Names(Path("state/quorvane")))
+    {
+        const std::string suffix = ".from";
+        if (name.size() <= suffix.size() || name.compare(name.size() - 5, 5, suffix) != 0)
+            continue;
+        const std::string copy = Path("state/quorvane/") + name.substr(0, name.size() - 5);
+        std::string origin = ReadBytes(Path("state/quorvane/") + name);
+        ASSERT_FALSE(origin.empty());
+        ASSERT_EQ(origin.back(), '\n');
+        origin.pop_back();
+        copies[origin] = ReadBytes(copy);
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(copies[Path("a/report.b64")] == std::string(20000, 'a'));
+    EXPECT_TRUE(copies[Path("b/report.b64")] == std::string(20000, 'b'));
+
+    // Cancelled, and whole: either way the copies go, and their notes with them.
+    second->Cancel();
+    first->Commit();
+    EXPECT_EQ(ReadBytes(Path("a/report.b64")), "new a");
+    EXPECT_TRUE(ReadBytes(Path("b/report.b64")) == std::string(20000, 'b'));
+    EXPECT_TRUE(Names(Path("state/quorvane")).empty());
+}
+
+TEST_P(SaveGuaranteesTest, AFileMadeThroughADanglingLinkGoesWhenTheSaveDoesNotEnd)
+{
+    // Opening through our own link to nothing makes the file it names, empty; a save that is
+    // cancelled or fails takes it away again.
+    for (const bool fails : {false, true})
+    {
+        SCOPED_TRACE(fails);
+        fs::create_symlink(Path("made.b64"), Path("link.b64"));
+        std::string error;
+        {
+            const auto writer = Writer(Path("link.b64"), std::string(1 << 20, 'n'));
+            try
+            {
+                if (fails)
+                {
+                    // As on a full disk.
+                    const FileSizeLimit limit(64 << 10);
+                    writer->Commit();
+                }
+                else
+                    writer->Cancel();
+            }
+            catch (const std::exception& e)
+            {
+                error = e.what();
+            }
+        }
+        EXPECT_EQ(error.empty(), !fails) << error;
+        EXPECT_FALSE(fs::exists(Path("made.b64")));
+        EXPECT_TRUE(fs::is_symlink(Path("link.b64")));
+        EXPECT_EQ(m_dir.Entries(), 1u);
+        fs::remove(Path("link.b64"));
     }
 }
 

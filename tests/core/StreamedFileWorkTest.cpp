@@ -251,4 +251,49 @@ TEST(StreamedFileWorkTest, AFileThatChangesWhileSavedLeavesTheTargetAsItWas)
     EXPECT_EQ(dir.Entries(), 2u);
 }
 
+TEST(StreamedFileWorkTest, SavedOverItsOwnInputTheResultIsWholeOrNothingIsWritten)
+{
+    // Replaced, the file is read through to its end before its new content takes its name: the
+    // save and the preview both stand. Rewritten in place (another link), its bytes would be
+    // written over before they are read: refused before anything is written.
+    const ScratchDir dir;
+    const std::string bytes(3 << 20, '\x5a');
+    const Converter encoder(quorvane::ToBase64, 0);
+    const std::string encoded = encoder.ConvertBytes(bytes);
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        const std::string path = dir.Write("data.bin", bytes);
+        if (inPlace)
+            fs::create_hard_link(path, dir.Path("link.bin"));
+        quorvane::ConversionSource source(encoder, path, kPreview);
+        std::string error;
+        try
+        {
+            quorvane::SafeFileWriter writer(path, source);
+            writer.Commit();
+        }
+        catch (const quorvane::WriteError& e)
+        {
+            error = e.what();
+        }
+        if (inPlace)
+        {
+            EXPECT_EQ(error, "cannot save over " + path +
+                                 ": it is the file being converted, and it must be rewritten in "
+                                 "place, which would write over the bytes still to be read. Save "
+                                 "to another file. It is unchanged.");
+            EXPECT_TRUE(ReadBytes(path) == bytes);
+        }
+        else
+        {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(ReadBytes(path) == encoded);
+            EXPECT_EQ(source.TakePreview(), encoded.substr(0, kPreview));
+        }
+        fs::remove(dir.Path("link.bin"));
+    }
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/Converter.h"
 #include "support/FrameFixture.h"
 #include "support/ScopedLocale.h"
 
@@ -77,6 +78,39 @@ TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
     const wxString fresh = m_dir.Path("fresh.b64");
     SaveAs(fresh);
     EXPECT_FALSE(wxFileExists(fresh)) << "no empty file that looks like a result";
+}
+
+TEST_F(SaveFileTest, TypedTextThatNoLongerConvertsLeavesTheChosenFileAsItWas)
+{
+    // Save File converts again: text the locale of that moment cannot represent has no
+    // result, and the existing file keeps its bytes rather than becoming empty.
+    Type(wxString::FromUTF8("caf\xe6\x97\xa5"));
+    ASSERT_FALSE(m_frame->m_outputData.empty());
+    const wxString existing = m_dir.Write("existing.b64", "keep me");
+    const ScopedLocale c("C");
+    m_log->records.clear();
+    SaveAs(existing);
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].StartsWith("Error - The source text has characters"));
+}
+
+TEST_F(SaveFileTest, AFileSavedOverItselfIsSavedAndShown)
+{
+    // The input is read to its end before the new content takes its name: no error, and the
+    // box shows the start of what was saved.
+    const wxString path = m_dir.Write("data.bin", std::string(20000, 'z'));
+    UseFile(path);
+    m_log->records.clear();
+    SaveAs(path);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    const std::string saved = ReadBytes(path);
+    const quorvane::Converter converter(m_frame->m_conversionType, m_frame->m_lineLengthChoice);
+    EXPECT_TRUE(saved == converter.ConvertBytes(std::string(20000, 'z')));
+    EXPECT_TRUE(m_frame->m_outputData == saved.substr(0, 10000)) << "no preview";
+    EXPECT_TRUE(m_frame->m_textOutput->GetValue() == wxString(saved.substr(0, 10000)));
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<wxString>{"", "Converting...", "Saving File...", "Done."}));
 }
 
 TEST_F(SaveFileTest, EmptyInputFileSavesAnEmptyFile)
