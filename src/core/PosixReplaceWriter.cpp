@@ -49,8 +49,8 @@ PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> sh
                              "be renamed or removed, and this file system cannot make a file "
                              "without a name first." +
                              Unchanged());
-        // Nobody else may read it from the first moment: until it takes the old file's mode
-        // or a new file's, it holds the new bytes under a name anyone may open.
+        // The owner's alone from the first moment: it has a name others could open it by,
+        // until it takes the old file's mode or a new file's.
         m_named = NamedFile::Create(folder, target.Path().filename().string(), kTag, "", 0600);
         if (!m_named)
         {
