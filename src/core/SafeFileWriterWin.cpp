@@ -1,5 +1,6 @@
 #include "core/NativePath.h"
 #include "core/SaveWay.h"
+#include "core/WinInPlaceWriter.h"
 #include "core/WinReplaceWriter.h"
 #include "core/WinStreamWriter.h"
 
@@ -21,6 +22,16 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
             return std::make_unique<win::WinStreamWriter>(path, existing, source);
         CloseHandle(existing);
     }
+    // A file with other hard links: a new file in its place would leave them the old bytes.
+    const HANDLE linked = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (linked != INVALID_HANDLE_VALUE && GetFileInformationByHandle(linked, &info) &&
+        info.nNumberOfLinks > 1 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return std::make_unique<win::WinInPlaceWriter>(path, linked, source);
+    if (linked != INVALID_HANDLE_VALUE)
+        CloseHandle(linked);
     return std::make_unique<win::WinReplaceWriter>(path, source);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,14 @@ namespace quorvane::win
 
 // The system's words for an error code.
 std::string SystemText(DWORD error);
+
+// A path as the user would write it: UTF-8, without the long form's prefix.
+std::string DisplayName(const std::filesystem::path& path);
+
+// A name beside `target` that nothing has yet: ".<name><tag><number>", with `suffix`; empty
+// when none is found.
+std::filesystem::path FreeNameBeside(const std::filesystem::path& target, const std::wstring& tag,
+                                     const std::wstring& suffix = {});
 
 // A share violation or a lock: another program holds the file.
 bool HeldByAnotherProgram(DWORD error);

@@ -15,14 +15,65 @@ namespace quorvane::win
 
 namespace fs = std::filesystem;
 
+namespace
+{
+
+const std::wstring kTag = L".quorvane-";
+const std::wstring kOldTag = L".quorvane-old-";
+
+// Whether `name` is one our saves give their new files: ".<name>.quorvane-<digits>".
+bool IsOurTemporaryName(const std::wstring& name)
+{
+    const std::size_t tag = name.rfind(kTag);
+    if (name.size() < 2 || name[0] != L'.' || tag == std::wstring::npos || tag == 0)
+        return false;
+    const std::wstring number = name.substr(tag + kTag.size());
+    return !number.empty() && number.find_first_not_of(L"0123456789") == std::wstring::npos;
+}
+
+} // namespace
+
 WinReplaceWriter::WinReplaceWriter(const std::string& path, SaveSource& source)
     : m_path(path), m_target(NativePath(path)), m_source(source)
 {
+    // "name:stream" names a stream of the file "name": a new file beside it would be made under
+    // that file's name and left there.
+    if (m_target.filename().wstring().find(L':') != std::wstring::npos)
+        throw WriteError("cannot save to " + path +
+                         ": a name with a colon is a stream inside another file, which cannot be "
+                         "replaced safely. Choose a name without a colon.");
     m_attributes = GetFileAttributesW(m_target.c_str());
     m_exists = m_attributes != INVALID_FILE_ATTRIBUTES;
     if (m_exists && (m_attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw CryptoPP::FileSink::OpenErr(path);
+    RemoveLeftovers();
     OpenTemporary();
+}
+
+void WinReplaceWriter::RemoveLeftovers() const
+{
+    // What a save that was ended mid-way left: our name, and open in no process (an exclusive
+    // open fails while a save still writes it). Never the old content a save kept. The
+    // temporary mark is not asked for: not every file system keeps it.
+    WIN32_FIND_DATAW found;
+    const fs::path pattern = m_target.parent_path() / (L".*" + kTag + L"*");
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0 ||
+            !IsOurTemporaryName(found.cFileName))
+            continue;
+        const fs::path leftover = m_target.parent_path() / found.cFileName;
+        const HANDLE file =
+            CreateFileW(leftover.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 WinReplaceWriter::~WinReplaceWriter()
@@ -32,16 +83,15 @@ WinReplaceWriter::~WinReplaceWriter()
 
 void WinReplaceWriter::OpenTemporary()
 {
-    std::random_device random;
-    const fs::path folder = m_target.parent_path();
-    const std::wstring stem = m_target.filename().wstring().substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const std::wstring tag = std::to_wstring(random() % 1000000);
-        const fs::path temp = folder / (L"." + stem + L".quorvane-" + tag);
-        // A plain file, as any new file: the attributes it ends with are set when it is placed.
+        const fs::path temp = FreeNameBeside(m_target, kTag);
+        if (temp.empty())
+            break;
+        // Marked temporary, so that what a killed save leaves is known for ours and safe to
+        // remove; the attributes it ends with are set when it is placed.
         m_file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (m_file != INVALID_HANDLE_VALUE)
         {
             m_temp = temp;
@@ -84,24 +134,60 @@ void WinReplaceWriter::Commit()
                          "." + Unchanged());
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
-    const bool placed = m_exists
-                            ? ReplaceFileW(m_target.c_str(), m_temp.c_str(), nullptr,
-                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                            : MoveFileExW(m_temp.c_str(), m_target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!placed)
-    {
-        const DWORD error = GetLastError();
-        if (m_exists && HeldByAnotherProgram(error))
-            throw WriteError("File is in use, or you do not have write permission: " + m_path +
-                             "." + Unchanged());
-        throw WriteError("cannot put the new " + m_path + " in place: " + SystemText(error) + "." +
-                         Unchanged());
-    }
+    if (m_exists)
+        Replace();
+    else if (!MoveFileExW(m_temp.c_str(), m_target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw WriteError("cannot put the new " + m_path +
+                         " in place: " + SystemText(GetLastError()) + ".");
     m_temp.clear();
-    // The replaced file's own attributes (hidden, not indexed...), whatever the system kept.
-    if (m_exists && GetFileAttributesW(m_target.c_str()) != m_attributes)
+    // Its own attributes (hidden, not indexed...) for a replaced file, whatever the system
+    // kept; for a new one, what a plain create gives, without the temporary mark.
+    const DWORD now = GetFileAttributesW(m_target.c_str());
+    DWORD wanted = m_exists ? m_attributes : now & ~DWORD{FILE_ATTRIBUTE_TEMPORARY};
+    if (wanted == 0)
+        wanted = FILE_ATTRIBUTE_NORMAL;
+    if (now != INVALID_FILE_ATTRIBUTES && now != wanted)
+        SetFileAttributesW(m_target.c_str(), wanted);
+}
+
+void WinReplaceWriter::Replace()
+{
+    // With a backup name, every way ReplaceFileW can fail part-way leaves the old file under
+    // one of two names we know; without one, some leave it nowhere.
+    const fs::path backup = FreeNameBeside(m_target, kOldTag);
+    if (backup.empty())
+        throw WriteError("cannot put the new " + m_path +
+                         " in place: no free name for its "
+                         "old content beside it." +
+                         Unchanged());
+    if (ReplaceFileW(m_target.c_str(), m_temp.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    {
+        DeleteFileW(backup.c_str());
+        return;
+    }
+    const DWORD error = GetLastError();
+    const bool targetThere = GetFileAttributesW(m_target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool backupThere = GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES;
+    // The old file moved to the backup name, and the new one could not take its place: the old
+    // one goes back.
+    if (!targetThere && backupThere && MoveFileExW(backup.c_str(), m_target.c_str(), 0))
         SetFileAttributesW(m_target.c_str(), m_attributes);
+    else if (!targetThere)
+    {
+        // Both are kept, and the message says where.
+        const std::string newBytes = DisplayName(m_temp);
+        m_temp.clear();
+        throw WriteError("cannot put the new " + m_path + " in place: " + SystemText(error) +
+                         ". The new content is in " + newBytes +
+                         (backupThere ? ", the old content in " + DisplayName(backup) : "") + ".");
+    }
+    if (HeldByAnotherProgram(error))
+        throw WriteError("File is in use, or you do not have write permission: " + m_path + "." +
+                         Unchanged());
+    throw WriteError("cannot put the new " + m_path + " in place: " + SystemText(error) + "." +
+                     Unchanged());
 }
 
 void WinReplaceWriter::Discard() noexcept

@@ -13,6 +13,8 @@ namespace quorvane::win
 // A new file beside the target, flushed, then put in its place by ReplaceFileW (which keeps the
 // file's identity and access list) or, for a new file, MoveFileExW. The file's attributes are
 // its own afterwards: a new file gets what a plain create gives, an existing one keeps its own.
+// Until placed, the new file is marked temporary under a name of ours, so that one a killed
+// save left is removed by the next save into its folder.
 class WinReplaceWriter final : public SaveWay
 {
 public:
@@ -26,7 +28,11 @@ public:
     void Cancel() override { Discard(); }
 
 private:
+    // Removes the new files that earlier saves here were ended before placing.
+    void RemoveLeftovers() const;
     void OpenTemporary();
+    // Puts the new file in the existing one's place; throws with where each content is.
+    void Replace();
     // Leaves no file of ours behind.
     void Discard() noexcept;
     std::string Unchanged() const { return m_exists ? " The old file is unchanged." : ""; }
