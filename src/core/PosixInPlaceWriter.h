@@ -1,64 +1,46 @@
 #pragma once
 
+#include "core/InPlaceWriter.h"
 #include "core/PosixFileOps.h"
 #include "core/PosixSaveTarget.h"
-#include "core/SaveWay.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace quorvane::posix
 {
 
-// The target's own bytes rewritten, for a file whose identity matters (other links, another
-// owner, a mount of its own). Never without a way back: a whole copy of the old content is kept
-// first, beside the file or in the user's state folder, and made durable; then the room for the
-// new bytes is taken; then they go in. A failure or Cancel puts the old bytes back from the
-// copy, and where even that fails, the copy stays and the message names it.
-class PosixInPlaceWriter final : public SaveWay
+// A file rewritten in place on Linux: the copy of its old content is kept beside it, or in the
+// user's state folder where its folder takes no file (or keeps every file for good), with a
+// note there that names the file it came from.
+class PosixInPlaceWriter final : public InPlaceWriter
 {
 public:
     // Throws WriteError, the file untouched, where no copy can be kept.
     PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
     ~PosixInPlaceWriter() override;
 
-    bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override;
-    std::uintmax_t Total() const override;
-    void Commit() override;
-    void Cancel() override;
-
 private:
     // Starts the copy afresh in the state folder; false when there is none left to try.
     bool MoveCopy();
-    bool StepCopy(std::size_t bytes);
-    // The copy (and its note) stay when the writer goes, or go now.
-    void KeepCopy();
-    void DropCopy();
-    void FinishCopy();
-    void Reserve();
-    void WritePiece(std::size_t bytes);
-    // Puts the old bytes back and throws `what` with the outcome.
-    [[noreturn]] void Fail(const std::string& what, int error);
-    // 0, or why the old bytes could not be put back.
-    int Restore() noexcept;
-    const std::string& Name() const { return m_target->Path().native(); }
+
+    std::string CopyOld(std::size_t bytes, std::uintmax_t from, std::uintmax_t& copied) override;
+    std::uintmax_t SizeNow() const override;
+    std::string SealCopy() override;
+    std::string TakeRoom(std::uintmax_t bound) override;
+    std::string WriteAt(std::string_view bytes, std::uintmax_t offset) override;
+    std::string PutOldBack(std::uintmax_t extent) override;
+    std::string SetSize(std::uintmax_t size) override;
+    void GiveBackPrivileges() override;
+    std::string Flush() override;
+    void KeepCopy() override;
+    void DropCopy() override;
+    std::string CopyName() const override { return m_copy->Path(); }
 
     std::shared_ptr<const PosixSaveTarget> m_target;
-    SaveSource& m_source;
     std::unique_ptr<NamedFile> m_copy;
     std::unique_ptr<NamedFile> m_note;
     bool m_inStateFolder = false;
-    std::uintmax_t m_oldSize = 0;
-    std::uintmax_t m_kept = 0;
-    bool m_copied = false;
-    // From the first change to the file until it is whole again, new or old.
-    bool m_touched = false;
-    std::uintmax_t m_extent = 0;
-    std::uintmax_t m_written = 0;
-    bool m_last = false;
-    bool m_ended = false;
 };
 
 } // namespace quorvane::posix
