@@ -2,6 +2,7 @@
 
 #include "support/FileSizeLimit.h"
 #include "support/OwnMounts.h"
+#include "support/SaveError.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
@@ -44,20 +45,6 @@ protected:
 
     ScratchDir m_dir;
 };
-
-// What writing `bytes` to `path` throws, or "" when nothing is thrown.
-std::string SaveError(const std::string& path, const std::string& bytes)
-{
-    try
-    {
-        SafeFileWriter::Write(path, bytes);
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "";
-}
 
 // Every extended attribute of a file by name, POSIX access lists among them.
 std::map<std::string, std::string> Attributes(const std::string& path)

@@ -5,6 +5,7 @@
 #include "core/SafeFileWriter.h"
 #include "core/SteppedConversion.h"
 #include "support/ImportPatch.h"
+#include "support/SaveError.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,6 @@ std::string ReadUtf8Named(const std::string& path)
 {
     std::ifstream in(NativePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What writing `bytes` to `path` throws, or "" when nothing is thrown.
-std::string SaveError(const std::string& path, const std::string& bytes)
-{
-    try
-    {
-        SafeFileWriter::Write(path, bytes);
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "";
 }
 
 std::size_t Entries(const ScratchDir& dir)
