@@ -83,11 +83,16 @@ TEST_F(SaveFileTest, FailedConversionLeavesTheChosenFileAsItWas)
 TEST_F(SaveFileTest, TypedTextThatNoLongerConvertsLeavesTheChosenFileAsItWas)
 {
     // Save File converts again: text the locale of that moment cannot represent has no
-    // result, and the existing file keeps its bytes rather than becoming empty.
-    Type(wxString::FromUTF8("caf\xe6\x97\xa5"));
+    // result, and the existing file keeps its bytes rather than becoming empty. The euro sign
+    // is in the user's locale here (UTF-8, or Windows-1252), not in the C locale.
+    const wxString text = wxString::FromUTF8("caf\xe2\x82\xac");
+    Type(text);
     ASSERT_FALSE(m_frame->m_outputData.empty());
     const wxString existing = m_dir.Write("existing.b64", "keep me");
     const ScopedLocale c("C");
+    if (text.mb_str(wxConvLibc).length() != 0)
+        GTEST_SKIP() << "the C locale spells the euro sign here (on Windows the ANSI code page "
+                        "decides, and it cannot change while the program runs)";
     m_log->records.clear();
     SaveAs(existing);
     EXPECT_EQ(ReadBytes(existing), "keep me");
