@@ -158,8 +158,7 @@ void WinReplaceWriter::Replace()
     const fs::path backup = FreeNameBeside(m_target, kOldTag);
     if (backup.empty())
         throw WriteError("cannot put the new " + m_path +
-                         " in place: no free name for its "
-                         "old content beside it." +
+                         " in place: there is no free name beside it for its old content." +
                          Unchanged());
     if (ReplaceFileW(m_target.c_str(), m_temp.c_str(), backup.c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
