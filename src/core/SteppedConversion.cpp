@@ -90,6 +90,13 @@ bool SteppedConversion::Step(std::size_t bytes)
             m_done = true;
             break;
         }
+        // What the encoders and decoders have given out is final: a whole conversion's first
+        // bytes are these too.
+        if (m_stopOnceKept && m_output.kept.size() >= m_output.keep)
+        {
+            m_done = true;
+            break;
+        }
     }
     return m_done;
 }

@@ -33,8 +33,12 @@ public:
                       std::uintmax_t keep = kAll, bool streaming = false);
     ~SteppedConversion();
 
-    // Converts up to `bytes` more of the file; true once all of it is converted.
+    // Converts up to `bytes` more of the file; true once all of it is converted, or, after
+    // StopOnceKept(), once the kept bytes are all made.
     bool Step(std::size_t bytes = kStepBytes);
+    // Only the kept bytes are wanted: the rest of the file is neither read nor converted, and
+    // its size is not counted. The kept bytes are the same as a whole conversion's first ones.
+    void StopOnceKept() { m_stopOnceKept = true; }
 
     std::uintmax_t BytesRead() const { return m_read; }
     std::uintmax_t TotalBytes() const { return m_before.size; }
@@ -75,6 +79,7 @@ private:
     std::uintmax_t m_read = 0;
     bool m_done = false;
     bool m_finished = false;
+    bool m_stopOnceKept = false;
 };
 
 } // namespace quorvane

@@ -331,10 +331,12 @@ bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
     if (!CheckInputFile())
         return false;
     // A name that cannot be converted becomes empty, and the library reports that it cannot
-    // open it. All of the file is converted, for its errors, but only what the box shows is
-    // kept: a file's result may be larger than the memory there is.
+    // open it. Only as much of the file is read as makes what the box shows: the rest would
+    // cost time and show nothing (a decode of a file with little of its alphabet still reads
+    // on, with progress, until then).
     quorvane::SteppedConversion conversion(converter, FileSystemName(m_fileName).value_or(""),
                                            quorvane::kFileDisplayLimit);
+    conversion.StopOnceKept();
     LongWork work(this, "Converting " + wxFileName(m_fileName).GetFullName());
     while (!conversion.Step())
     {

@@ -193,6 +193,85 @@ TEST(StreamedFileWorkTest, DecodingSkipsWhatIsOutsideTheAlphabetAcrossEveryStep)
     }
 }
 
+// Bytes this process has read from files so far, as the kernel counts them.
+std::uintmax_t BytesReadByUs()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uintmax_t value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST(StreamedFileWorkTest, APreviewReadsOnlyAsFarAsItShows)
+{
+    // Only the kept bytes wanted: they are a whole conversion's first bytes, for every way of
+    // converting, and the file is read no further than they need.
+    std::mt19937 random(35);
+    std::string bytes(200000, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    const ScratchDir dir;
+    const std::string plain = dir.Write("plain.bin", bytes);
+    const std::string lines =
+        dir.Write("lines.b64", Converter(quorvane::ToBase64, 2).ConvertBytes(bytes));
+    std::string url = Converter(quorvane::ToBase64URL, 0).ConvertBytes(bytes);
+    url.erase(url.find_last_not_of('=') + 1); // Base64URL is often given without padding
+    const std::string unpadded = dir.Write("unpadded.b64url", url);
+    struct Row
+    {
+        int type;
+        int lines;
+        std::string input;
+    };
+    for (const Row& row :
+         {Row{quorvane::ToBase64, 0, plain}, Row{quorvane::ToBase64, 1, plain},
+          Row{quorvane::ToBase64, 2, plain}, Row{quorvane::ToBase64URL, 0, plain},
+          Row{quorvane::FromBase64, 0, lines}, Row{quorvane::FromBase64URL, 0, unpadded}})
+    {
+        SCOPED_TRACE(std::to_string(row.type) + " " + std::to_string(row.lines));
+        const Converter converter(row.type, row.lines);
+        quorvane::SteppedConversion conversion(converter, row.input, kPreview);
+        conversion.StopOnceKept();
+        while (!conversion.Step(4096))
+        {
+        }
+        const std::string whole = converter.ConvertBytes(ReadBytes(row.input));
+        EXPECT_LT(conversion.BytesRead(), conversion.TotalBytes() / 4);
+        EXPECT_TRUE(conversion.TakeResult() == whole.substr(0, kPreview));
+    }
+
+    // Four gibibytes, read as far as the preview needs, in whatever pieces the library reads by.
+    const std::string huge = dir.Path("huge.bin");
+    std::ofstream(huge).close();
+    fs::resize_file(huge, std::uintmax_t{4} << 30);
+    const std::uintmax_t before = BytesReadByUs();
+    quorvane::SteppedConversion conversion(Converter(quorvane::ToBase64, 0), huge, kPreview);
+    conversion.StopOnceKept();
+    while (!conversion.Step())
+    {
+    }
+    EXPECT_EQ(conversion.TakeResult(), std::string(kPreview, 'A'));
+    if (before > 0)
+    {
+        EXPECT_LT(BytesReadByUs() - before, std::uintmax_t{1} << 20);
+    }
+
+    // A decode of a file with none of its alphabet reads it all, and keeps nothing.
+    const std::string zeros = dir.Path("zeros.bin");
+    std::ofstream(zeros).close();
+    fs::resize_file(zeros, 8 << 20);
+    quorvane::SteppedConversion decode(Converter(quorvane::FromBase64, 0), zeros, kPreview);
+    decode.StopOnceKept();
+    while (!decode.Step())
+    {
+    }
+    EXPECT_EQ(decode.BytesRead(), 8u << 20);
+    EXPECT_EQ(decode.TakeResult(), "");
+}
+
 TEST(StreamedFileWorkTest, SizesPastFourGibibytesAreCountedWhole)
 {
     // A sparse file of 5 GiB: its size, its result's size, and the progress of a save in place

@@ -63,8 +63,11 @@ protected:
 
 TEST_F(CancelTest, CancelDuringAConversionKeepsNoResult)
 {
+    // CONVERT reads only as far as the box's share of the result goes; a decode of bytes
+    // outside the alphabet reads on to the end, and that is long work.
     Select(m_frame->m_radioSourceFile);
-    ChooseInputFile(BigInput());
+    Select(m_frame->m_radioFromBase64);
+    ChooseInputFile(m_dir.Write("big.bin", std::string(32 << 20, '\0')));
     CancelDialogsStartingWith("Converting ");
     m_log->records.clear();
     Click(m_frame->m_buttonConvert);

@@ -7,6 +7,10 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace
 {
 
@@ -42,6 +46,32 @@ TEST_F(DoConvertTest, FileSourceKeepsAndShowsTheFirst10000)
     ConvertFile(m_dir.Write("data.b64", encoded), 2);
     EXPECT_TRUE(m_frame->m_outputData == bytes);
     EXPECT_EQ(m_frame->m_outputText.Find(wxUniChar(0)), wxNOT_FOUND);
+}
+
+TEST_F(DoConvertTest, AFileFarLargerThanThePreviewIsReadOnlyAsFarAsItShows)
+{
+    // Two gibibytes of zeros on no disk: CONVERT shows its first 10000 characters and reads a
+    // few pieces of it, not all of it (as the kernel counts this process's reads).
+    std::ifstream io("/proc/self/io");
+    if (!io)
+        GTEST_SKIP() << "no count of this process's reads here";
+    const auto read = []
+    {
+        std::ifstream counts("/proc/self/io");
+        std::string field;
+        unsigned long long value = 0;
+        while (counts >> field >> value)
+            if (field == "rchar:")
+                return value;
+        return 0ull;
+    };
+    const wxString path = m_dir.Write("huge.bin", "");
+    std::filesystem::resize_file(std::string(path.utf8_str()), 2ull << 30);
+    const unsigned long long before = read();
+    ConvertFile(path);
+    EXPECT_LT(read() - before, 16ull << 20);
+    EXPECT_TRUE(m_frame->m_outputData == std::string(10000, 'A'));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(DoConvertTest, StringSourceShowsItsWholeResult)

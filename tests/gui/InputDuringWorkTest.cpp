@@ -145,12 +145,33 @@ protected:
         }
     }
 
+    // CONVERT reads only as far as the box's share of the result goes: long work for it is a
+    // decode of a file with little of the alphabet, which is read to its end. One "q" in 1024
+    // bytes: 12288 of them, 9216 bytes of 0xAA, all of which the box's share holds.
+    void DecodeSparseInput()
+    {
+        std::string bytes(kInputBytes, '\0');
+        for (std::size_t i = 0; i < bytes.size(); i += 1024)
+            bytes[i] = 'q';
+        m_dir.Write("input.bin", bytes);
+        Select(m_frame->m_radioFromBase64);
+        m_decoding = true;
+        m_log->records.clear();
+    }
+
+    std::string ExpectedOutput() const
+    {
+        return m_decoding ? std::string(kInputBytes / 1024 / 4 * 3, '\xaa')
+                          : Expected().substr(0, quorvane::kFileDisplayLimit);
+    }
+
     void ExpectSettingsUnchanged()
     {
         EXPECT_TRUE(m_frame->m_radioSourceFile->GetValue());
-        EXPECT_TRUE(m_frame->m_radioToBase64->GetValue());
+        EXPECT_TRUE(
+            (m_decoding ? m_frame->m_radioFromBase64 : m_frame->m_radioToBase64)->GetValue());
         EXPECT_EQ(m_frame->m_sourceType, 1);
-        EXPECT_EQ(m_frame->m_conversionType, 0);
+        EXPECT_EQ(m_frame->m_conversionType, m_decoding ? 2 : 0);
         EXPECT_EQ(m_frame->m_lineLengthChoice, 0);
         EXPECT_EQ(m_frame->m_fileName, m_input);
         EXPECT_EQ(m_frame->m_textFileName->GetValue(), m_input);
@@ -160,6 +181,7 @@ protected:
 
     wxTimer m_trigger;
     bool m_sent = false;
+    bool m_decoding = false;
     WxScratchDir m_dir;
     wxString m_input, m_other, m_target;
 };
@@ -167,6 +189,8 @@ protected:
 TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
 {
     const auto [moment, input] = GetParam();
+    if (moment == Moment::Convert)
+        DecodeSparseInput();
     if (input == Input::Key)
     {
         m_frame->m_radioToBase64URL->SetFocus();
@@ -198,7 +222,7 @@ TEST_P(InputDuringWorkTest, ChangesNothingUnderTheWorkAndClosingStopsIt)
     ExpectSettingsUnchanged();
     EXPECT_EQ(statuses.back(), "Done.");
     // The box's share of the result is kept, not the whole.
-    EXPECT_TRUE(m_frame->m_outputData == Expected().substr(0, quorvane::kFileDisplayLimit));
+    EXPECT_TRUE(m_frame->m_outputData == ExpectedOutput());
     EXPECT_TRUE(m_frame->m_panel->IsEnabled());
     if (moment == Moment::Convert)
         EXPECT_TRUE(ReadBytes(m_target) == "the old file") << "the old file was replaced";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cancel pressed by a window message, as screen readers and automation tools press buttons:
-# under Wine, CONVERT of a large file is started and its progress window's Cancel pressed with
+# under Wine, CONVERT decoding a large file of zeros is started and its progress window's Cancel pressed with
 # BM_CLICK from another process, twenty times over in one session. Each time the work must end
 # within five seconds: "Cancelled." in the status bar and CONVERT enabled again. The pointer is
 # not moved meanwhile, so no stray input can wake a program that waits for nothing. Runs on a
@@ -32,6 +32,9 @@ truncate -s 1G "$work/input.bin"
 
 start_program "$program" "$work/out.log" || fail "$start_failure"
 wine "$control" press Quorvane File || fail "no File choice"
+# CONVERT reads only as far as the box's share of the result goes; decoding zeros (none of them
+# in the alphabet) reads on to the end: long work.
+wine "$control" press Quorvane "from Base64" || fail "no from Base64 choice"
 sleep 0.5
 wine "$control" press Quorvane Browse... || fail "no Browse... button"
 choose_file "Select Input File" "Z:${work//\//\\}\\input.bin" || fail "no input file chooser"
