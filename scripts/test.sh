@@ -8,6 +8,11 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
     -DQUORVANE_BENCH=OFF
+# Save File's workers under ThreadSanitizer, which cannot share a tree with AddressSanitizer:
+# the core and its tests only, so that the run stays short.
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=thread" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" >/dev/null
+cmake --build "$root/build-tsan" --target quorvane_core_tests -j "$(nproc)"
 # The fuzz target needs clang and the core instrumented for coverage: a tree of its own.
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF \
@@ -43,6 +48,10 @@ wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
 
 status=0
+echo "== tests in build-tsan (the tests that start workers)"
+"$root/build-tsan/tests/quorvane_core_tests" --gtest_brief=1 \
+    --gtest_filter='ConversionSourceTest.*:StreamedFileWorkTest.Decoding*:StreamedFileWorkTest.SavedOverItsOwnInput*:StreamedFileWorkTest.AFileThatChanges*:*SaveGuaranteesTest.*Streamed' ||
+    status=1
 for tree in build build-asan build-fuzz build-win; do
     echo "== tests in $tree"
     (cd "$root/$tree" && ctest --output-on-failure) || status=1

@@ -1,26 +1,137 @@
 #include "core/ConversionSource.h"
 
+#include "core/Cores.h"
+#include "core/SteppedConversion.h"
+
+#include <cryptopp/files.h>
+
 #include <algorithm>
 
 namespace quorvane
 {
 
-ConversionSource::ConversionSource(const Converter& converter, const std::string& path,
-                                   std::size_t preview)
-    : m_conversion(converter, path, preview, true),
-      m_bound(converter.ResultCapacity(m_conversion.TotalBytes()))
+namespace
 {
+
+// What all the pieces in flight may hold of the input together; their results are about a
+// third more.
+constexpr std::size_t kInFlightBytes = 8 << 20;
+
+} // namespace
+
+ConversionSource::ConversionSource(const Converter& converter, const std::string& path,
+                                   std::size_t preview, unsigned workers, std::size_t pieceBytes)
+    : m_path(path), m_before(SteppedConversion::Open(path, m_file)),
+      m_bound(converter.ResultCapacity(m_before.size)),
+      m_workers(converter, workers > 0 ? workers : CoresForThisProcess()), m_keep(preview)
+{
+    const unsigned threads = workers > 0 ? workers : CoresForThisProcess();
+    // Two pieces a worker: one being made, one waiting, so that none waits for the reader.
+    m_inFlight = 2 * std::size_t{threads};
+    std::size_t bytes =
+        pieceBytes > 0 ? pieceBytes
+                       : std::clamp<std::size_t>(kInFlightBytes / m_inFlight, 64 << 10, 4 << 20);
+    if (converter.IsEncoding())
+    {
+        // Whole groups of three bytes and whole lines: every piece but the last ends where the
+        // one-pass result would have a group, and a line, end.
+        const std::size_t line = converter.LineLength() / 4 * 3;
+        const std::size_t unit = line > 0 ? line : 3;
+        bytes = std::max(unit, bytes / unit * unit);
+    }
+    else
+    {
+        // The decoders skip every other character: "=", line breaks, the other alphabet's two.
+        const std::string letters =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (const char c : letters + (converter.Type() == FromBase64URL ? "-_" : "+/"))
+            m_alphabet[static_cast<unsigned char>(c)] = true;
+        m_decoding = true;
+    }
+    m_pieceBytes = bytes;
+}
+
+std::size_t ConversionSource::DecoderCut(const std::string& bytes) const
+{
+    std::size_t count = 0;
+    for (const char byte : bytes)
+        count += m_alphabet[static_cast<unsigned char>(byte)] ? 1 : 0;
+    // Back over the characters past the last whole group: the cut goes before the first.
+    std::size_t over = count % 4;
+    std::size_t cut = bytes.size();
+    while (over > 0 && cut > 0)
+        if (m_alphabet[static_cast<unsigned char>(bytes[--cut])])
+            --over;
+    return cut;
+}
+
+void ConversionSource::Fill()
+{
+    while (!m_end && m_workers.Pending() < m_inFlight)
+    {
+        std::string piece = std::move(m_carry);
+        const std::size_t had = piece.size();
+        piece.resize(had + m_pieceBytes);
+        m_file.read(piece.data() + had, static_cast<std::streamsize>(m_pieceBytes));
+        if (m_file.bad())
+            throw CryptoPP::FileStore::ReadErr();
+        piece.resize(had + static_cast<std::size_t>(m_file.gcount()));
+        m_end = m_file.eof();
+        const std::size_t cut = m_end || !m_decoding ? piece.size() : DecoderCut(piece);
+        m_carry.assign(piece, cut);
+        piece.resize(cut);
+        // An empty file still has a result (an encoder's line feed), from one empty piece.
+        if (piece.empty() && (m_queued || !m_end))
+            continue;
+        m_queued = true;
+        m_sizes.push_back(piece.size());
+        m_workers.Give(std::move(piece));
+    }
+}
+
+void ConversionSource::Finish()
+{
+    m_file.close();
+    SteppedConversion::CheckUnchanged(m_path, m_before);
+}
+
+std::uintmax_t ConversionSource::Done() const
+{
+    // A result handed out in slices counts as far as they have gone.
+    if (m_current.empty())
+        return m_done + m_currentInput;
+    return m_done + static_cast<std::uintmax_t>(static_cast<long double>(m_currentInput) * m_given /
+                                                m_current.size());
 }
 
 bool ConversionSource::Next(std::size_t bytes, std::string_view& piece)
 {
-    m_conversion.Pending().clear();
-    const bool last = m_conversion.Step(std::max<std::size_t>(bytes, 1));
+    if (m_given >= m_current.size())
+    {
+        m_done += m_currentInput;
+        m_currentInput = 0;
+        m_given = 0;
+        std::string().swap(m_current);
+        Fill();
+        if (m_workers.Pending() > 0)
+        {
+            m_current = m_workers.Take();
+            m_currentInput = m_sizes.front();
+            m_sizes.pop_front();
+            if (m_preview.size() < m_keep)
+                m_preview.append(m_current, 0, m_keep - m_preview.size());
+            // The workers go on while the writer writes this one.
+            Fill();
+        }
+    }
+    // The writer's steps stay as small as it asks.
+    piece = std::string_view(m_current).substr(m_given, std::max<std::size_t>(bytes, 1));
+    m_given += piece.size();
     // A result from a file that changed on the way is no result: never the last piece. Once
     // read and checked, the file is let go, so that the save may put a new file in its place.
+    const bool last = m_end && m_workers.Pending() == 0 && m_given >= m_current.size();
     if (last)
-        m_conversion.Finish();
-    piece = m_conversion.Pending();
+        Finish();
     return last;
 }
 

@@ -49,6 +49,7 @@ public:
     {
         return m_conversionType == ToBase64 || m_conversionType == ToBase64URL;
     }
+    int Type() const { return m_conversionType; }
     int LineLength() const { return m_lineLength; }
 
     // The exact result size for the encoders, an upper bound for the decoders.

@@ -35,39 +35,49 @@ void SteppedConversion::Output::Add(const char* bytes, std::size_t length)
     if (kept.size() < keep)
         kept.append(bytes,
                     static_cast<std::size_t>(std::min<std::uintmax_t>(length, keep - kept.size())));
-    if (streaming)
-        pending.append(bytes, length);
     size += length;
 }
 
 SteppedConversion::SteppedConversion(const Converter& converter, const std::string& path,
-                                     std::uintmax_t keep, bool streaming)
+                                     std::uintmax_t keep)
     : m_path(path)
 {
     m_output.keep = keep;
-    m_output.streaming = streaming;
 
-    // A name that cannot be opened gets the library's own words.
-    if (const std::optional<FileIdentity> identity = IdentifyFile(path))
-    {
-        m_before = *identity;
-        if (!m_before.regular)
-            throw ReadError(
-                "Not a regular file (a pipe, device or socket may never end), so it cannot be "
-                "converted");
-        // Reserving the exact size avoids the sink's regrowth.
-        m_output.kept.reserve(static_cast<std::size_t>(
-            std::min<std::uintmax_t>(keep, converter.ResultCapacity(m_before.size))));
-    }
-    // Opened by the system's own name for it, so that any name opens.
-    m_file.open(NativePath(path), std::ios::in | std::ios::binary);
-    if (!m_file.is_open())
-        throw CryptoPP::FileStore::OpenErr(path);
+    m_before = Open(path, m_file);
+    // Reserving the exact size avoids the sink's regrowth.
+    m_output.kept.reserve(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(keep, converter.ResultCapacity(m_before.size))));
     m_source = std::make_unique<CryptoPP::FileSource>(
         m_file, false, converter.NewFilter(new OutputSink(m_output)));
 }
 
 SteppedConversion::~SteppedConversion() = default;
+
+FileIdentity SteppedConversion::Open(const std::string& path, std::ifstream& file)
+{
+    // A name that cannot be looked at gets the library's own words when it cannot be opened.
+    FileIdentity before;
+    if (const std::optional<FileIdentity> identity = IdentifyFile(path))
+    {
+        before = *identity;
+        if (!before.regular)
+            throw ReadError(
+                "Not a regular file (a pipe, device or socket may never end), so it cannot be "
+                "converted");
+    }
+    // Opened by the system's own name for it, so that any name opens.
+    file.open(NativePath(path), std::ios::in | std::ios::binary);
+    if (!file.is_open())
+        throw CryptoPP::FileStore::OpenErr(path);
+    return before;
+}
+
+void SteppedConversion::CheckUnchanged(const std::string& path, const FileIdentity& before)
+{
+    if (IdentifyFile(path) != before)
+        throw ReadError("The file changed while it was being read, so no result was kept");
+}
 
 bool SteppedConversion::Step(std::size_t bytes)
 {
@@ -103,8 +113,7 @@ bool SteppedConversion::Step(std::size_t bytes)
 
 void SteppedConversion::CheckUnchanged() const
 {
-    if (IdentifyFile(m_path) != m_before)
-        throw ReadError("The file changed while it was being read, so no result was kept");
+    CheckUnchanged(m_path, m_before);
 }
 
 void SteppedConversion::Finish()

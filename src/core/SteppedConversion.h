@@ -18,8 +18,7 @@ namespace quorvane
 
 // A file conversion done a few MiB at a time, so that a program can stay responsive, show
 // progress and stop between steps. Its result is byte for byte the one-step conversion's, but
-// only as much of it is held as the caller asks for: all of it, its first bytes (a preview),
-// or, while streaming, also each step's new bytes until the caller takes them.
+// only as much of it is held as the caller asks for: all of it, or its first bytes (a preview).
 class SteppedConversion
 {
 public:
@@ -30,7 +29,7 @@ public:
     // regular file, CryptoPP::Exception when the library cannot open it. `keep`: how many of
     // the result's first bytes TakeResult() gives; the rest is only counted.
     SteppedConversion(const Converter& converter, const std::string& path,
-                      std::uintmax_t keep = kAll, bool streaming = false);
+                      std::uintmax_t keep = kAll);
     ~SteppedConversion();
 
     // Converts up to `bytes` more of the file; true once all of it is converted, or, after
@@ -44,14 +43,19 @@ public:
     std::uintmax_t TotalBytes() const { return m_before.size; }
     // How many result bytes the steps so far have made.
     std::uintmax_t ResultSize() const { return m_output.size; }
-    // While streaming: the result bytes made since the caller last emptied this.
-    std::string& Pending() { return m_output.pending; }
 
     // The file as it was when it was opened.
     const FileIdentity& Identity() const { return m_before; }
 
     // Throws ReadError when the file's size, time or identity changed since it was opened.
     void CheckUnchanged() const;
+
+    // Opens a file to convert (path: its file-system bytes) and looks at it first: throws
+    // ReadError for anything but a regular file, CryptoPP::Exception when the library cannot
+    // open it.
+    static FileIdentity Open(const std::string& path, std::ifstream& file);
+    // Throws ReadError when the file's size, time or identity is no longer `before`.
+    static void CheckUnchanged(const std::string& path, const FileIdentity& before);
     // Once Step() has returned true: checks the file and closes it. What happens to the file
     // afterwards does not touch the result.
     void Finish();
@@ -63,8 +67,6 @@ public:
     {
         std::string kept;
         std::uintmax_t keep = kAll;
-        bool streaming = false;
-        std::string pending;
         std::uintmax_t size = 0;
 
         void Add(const char* bytes, std::size_t length);

@@ -1,0 +1,73 @@
+#include "core/ConversionWorkers.h"
+
+namespace quorvane
+{
+
+ConversionWorkers::ConversionWorkers(const Converter& converter, unsigned workers)
+    : m_converter(converter)
+{
+    for (unsigned i = 0; i < (workers > 0 ? workers : 1); ++i)
+        m_threads.emplace_back([this] { Work(); });
+}
+
+ConversionWorkers::~ConversionWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_toWorkers.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void ConversionWorkers::Give(std::string piece)
+{
+    auto job = std::make_unique<Job>();
+    job->input = std::move(piece);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_toWorkers.notify_one();
+}
+
+std::string ConversionWorkers::Take()
+{
+    std::unique_lock lock(m_mutex);
+    m_toTaker.wait(lock, [this] { return m_jobs.front()->done; });
+    const std::unique_ptr<Job> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    --m_started;
+    lock.unlock();
+    if (job->error)
+        std::rethrow_exception(job->error);
+    return std::move(job->output);
+}
+
+void ConversionWorkers::Work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;)
+    {
+        m_toWorkers.wait(lock, [this] { return m_stopping || m_started < m_jobs.size(); });
+        if (m_stopping)
+            return;
+        Job& job = *m_jobs[m_started++];
+        lock.unlock();
+        try
+        {
+            job.output = m_converter.ConvertBytes(job.input);
+        }
+        catch (...)
+        {
+            job.error = std::current_exception();
+        }
+        std::string().swap(job.input);
+        lock.lock();
+        job.done = true;
+        m_toTaker.notify_one();
+    }
+}
+
+} // namespace quorvane

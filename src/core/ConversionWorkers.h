@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Converter.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvane
+{
+
+// Converts pieces of bytes on worker threads, each piece on its own, and gives the results back
+// in the order the pieces came. The workers do byte work only and share nothing but the queue.
+class ConversionWorkers
+{
+public:
+    ConversionWorkers(const Converter& converter, unsigned workers);
+    // Stops the workers: a piece under way is finished first, the rest are dropped.
+    ~ConversionWorkers();
+    ConversionWorkers(const ConversionWorkers&) = delete;
+    ConversionWorkers& operator=(const ConversionWorkers&) = delete;
+
+    // Queues a piece; its result comes from Take() after those of every piece queued before it.
+    void Give(std::string piece);
+    // The oldest piece's result, once it is made; rethrows what its conversion threw.
+    std::string Take();
+    // Pieces queued whose results have not been taken.
+    std::size_t Pending() const { return m_jobs.size(); }
+
+private:
+    struct Job
+    {
+        std::string input;
+        std::string output;
+        bool done = false;
+        std::exception_ptr error;
+    };
+
+    void Work();
+
+    const Converter m_converter;
+    std::mutex m_mutex;
+    std::condition_variable m_toWorkers;
+    std::condition_variable m_toTaker;
+    // In the order given; the first m_started of them are being made or made.
+    std::deque<std::unique_ptr<Job>> m_jobs;
+    std::size_t m_started = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace quorvane
