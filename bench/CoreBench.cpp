@@ -95,18 +95,21 @@ std::string WithFile(std::string command, const std::string& path)
 using bench::PeakKiB;
 using bench::ResidentKiB;
 
-// CONVERT of a file, as the window runs it: every byte converted, the box's share kept.
+// CONVERT of a file, as the window runs it: read and converted only as far as the box's share
+// of the result goes. Prints that share's size, the memory, and the seconds it took.
 int ConvertRssChild(const std::string& path)
 {
     const long before = ResidentKiB();
+    const auto start = Clock::now();
     quorvane::SteppedConversion conversion(quorvane::Converter(quorvane::ToBase64, 2), path,
                                            quorvane::kFileDisplayLimit);
+    conversion.StopOnceKept();
     while (!conversion.Step())
     {
     }
-    const std::uintmax_t size = conversion.ResultSize();
-    conversion.TakeResult();
-    std::printf("%ju %ld %ld\n", size, before, PeakKiB());
+    const std::uintmax_t size = conversion.TakeResult().size();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%ju %ld %ld %f\n", size, before, PeakKiB(), seconds);
     return 0;
 }
 
@@ -122,7 +125,7 @@ int SaveRssChild(const std::string& path, const std::string& out)
     }
     writer.Commit();
     std::ifstream saved(out, std::ios::binary | std::ios::ate);
-    std::printf("%ju %ld %ld\n", static_cast<std::uintmax_t>(saved.tellg()), before, PeakKiB());
+    std::printf("%ju %ld %ld 0\n", static_cast<std::uintmax_t>(saved.tellg()), before, PeakKiB());
     return 0;
 }
 
@@ -134,7 +137,9 @@ int MemoryBench(const std::string& self, const std::string& dir,
     const std::string big = dir + "/quorvane-bench-rss.bin";
     const std::string saved = dir + "/quorvane-bench-saved.b64";
     constexpr double kLimitMiB = 64;
+    constexpr double kPreviewSeconds = 0.5;
     bool met = true;
+    bool quick = true;
     std::printf("\n%-32s %12s %14s %16s\n", "to Base64 (76)", "result MiB", "peak over idle",
                 "limit (64 MiB)");
     for (const std::uint64_t mib : sizesMiB)
@@ -148,8 +153,9 @@ int MemoryBench(const std::string& self, const std::string& dir,
             std::uintmax_t resultBytes = 0;
             long beforeKiB = 0;
             long peakKiB = 0;
-            const bool got =
-                child && std::fscanf(child, "%ju %ld %ld", &resultBytes, &beforeKiB, &peakKiB) == 3;
+            double seconds = 0;
+            const bool got = child && std::fscanf(child, "%ju %ld %ld %lf", &resultBytes,
+                                                  &beforeKiB, &peakKiB, &seconds) == 4;
             if (child)
                 bench::CloseCommand(child);
             std::remove(saved.c_str());
@@ -167,12 +173,20 @@ int MemoryBench(const std::string& self, const std::string& dir,
                 ((save ? "Save File, " : "CONVERT, ") + std::to_string(mib) + " MiB file").c_str(),
                 static_cast<double>(resultBytes) / (1 << 20), over,
                 over < kLimitMiB ? "met" : "NOT met");
+            if (!save)
+            {
+                // What it shows is all it reads: the time must not grow with the file.
+                quick = quick && seconds < kPreviewSeconds;
+                std::printf("%-32s %12.3f s %26s\n", "  its preview shown after", seconds,
+                            seconds < kPreviewSeconds ? "met (under 0.5 s)" : "NOT met (0.5 s)");
+            }
         }
         std::remove(big.c_str());
     }
     std::printf("memory target (under 64 MiB over idle at every size): %s\n",
                 met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::printf("CONVERT's preview (under 0.5 s at every size): %s\n", quick ? "met" : "NOT met");
+    return met && quick ? 0 : 1;
 }
 
 // Save File of a file streamed against the window's former way, the whole result converted into

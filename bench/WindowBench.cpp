@@ -2,7 +2,8 @@
 // how long a keystroke takes to reach the output for sources of several sizes, how long
 // the window needs to catch up after a quick burst of keystrokes into a large source, and how
 // one-line pastes (hex, Base64 of zeros, random Base64) fare: paste and one keystroke, each to
-// the output shown; and how quickly it answers pings all through CONVERT of a 1 GiB file.
+// the output shown; and how quickly it answers pings all through CONVERT (a decode) of a 1 GiB
+// file.
 //
 //   quorvane_window_bench [--word-wrap] [--pastes-only] [--pings-only MIB]
 //
@@ -215,17 +216,22 @@ void BenchPastes(MainFrame* frame, bool wordWrap)
 
 // How long the window takes to answer a ping (an event posted from a timer, as a desktop's
 // "is it alive?" check) all through CONVERT of a file of `mib` MiB: the worst wait and how
-// many pings were answered.
+// many pings were answered. CONVERT reads only as far as its preview goes, so the file is
+// decoded and has one character of the alphabet in 1024: it is read to its end.
 void BenchPings(MainFrame* frame, std::size_t mib)
 {
     const wxString path = wxFileName::CreateTempFileName("quorvane-ping");
     {
         wxFFile file(path, "wb");
-        const std::string block(1 << 20, 'p');
+        std::string block(1 << 20, '\0');
+        for (std::size_t at = 0; at < block.size(); at += 1024)
+            block[at] = 'p';
         for (std::size_t i = 0; i < mib; ++i)
             file.Write(block.data(), block.size());
     }
     frame->m_radioSourceFile->SetValue(true);
+    frame->m_radioFromBase64->SetValue(true);
+    frame->m_conversionType = 2;
     frame->m_sourceType = 1;
     frame->m_fileName = path;
     frame->TransferDataToWindow();

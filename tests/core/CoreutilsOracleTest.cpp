@@ -1,4 +1,5 @@
 // Compares the core with coreutils' base64 and basenc, byte for byte, in both directions.
+#include "core/ConversionSource.h"
 #include "core/Converter.h"
 #include "core/SteppedConversion.h"
 #include "support/ScratchDir.h"
@@ -53,6 +54,20 @@ const Setting kEncoders[] = {
     {quorvane::ToBase64URL, 0, "basenc --base64url -w 0 FILE | tr -d ="},
 };
 
+// All that Save File's conversion gives for `path`, on three workers.
+std::string Drain(const Converter& converter, const std::string& path)
+{
+    quorvane::ConversionSource source(converter, path, 0, 3, 64 << 10);
+    std::string all;
+    std::string_view piece;
+    for (bool last = false; !last;)
+    {
+        last = source.Next(1 << 20, piece);
+        all.append(piece);
+    }
+    return all;
+}
+
 std::string WithFile(std::string command, const std::string& path)
 {
     return command.replace(command.find("FILE"), 4, path);
@@ -87,12 +102,15 @@ TEST_P(CoreutilsOracle, EncodesAndDecodesLikeCoreutils)
         {
         }
         EXPECT_TRUE(stepped.TakeResult() == expected) << "stepped encode differs";
+        // On three workers in pieces of about 64 KiB, as Save File converts a file.
+        EXPECT_TRUE(Drain(encoder, inputPath) == expected) << "encode on workers differs";
 
         // And back: coreutils' text through our decoder, ours through coreutils'.
         const std::string encodedPath = dir.Write("encoded.b64", fromFile);
         const bool url = setting.type == quorvane::ToBase64URL;
         const Converter decoder(url ? quorvane::FromBase64URL : quorvane::FromBase64, 0);
         EXPECT_TRUE(decoder.ConvertFile(encodedPath) == input) << "decode differs";
+        EXPECT_TRUE(Drain(decoder, encodedPath) == input) << "decode on workers differs";
         if (!url)
         {
             EXPECT_TRUE(RunCommand("base64 -d " + encodedPath) == input);
@@ -101,6 +119,7 @@ TEST_P(CoreutilsOracle, EncodesAndDecodesLikeCoreutils)
 }
 
 INSTANTIATE_TEST_SUITE_P(AwkwardSizes, CoreutilsOracle,
-                         ::testing::Values(0, 1, 2, 3, 57, 64 * 3, 3 * 1024 * 1024 + 1));
+                         ::testing::Values(0, 1, 2, 3, 57, 64 * 3, 65535, 65536, 65537,
+                                           3 * 1024 * 1024 + 1));
 
 } // namespace
