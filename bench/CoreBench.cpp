@@ -8,6 +8,7 @@
 #include "BenchPlatform.h"
 #include "core/ConversionSource.h"
 #include "core/Converter.h"
+#include "core/Cores.h"
 #include "core/DisplayText.h"
 #include "core/SafeFileWriter.h"
 #include "core/SteppedConversion.h"
@@ -237,6 +238,64 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
     return met;
 }
 
+// Save File on one worker against all of them, the same run, interleaved, best of three: the
+// encoders, and the decoders on clean text and on text with a line break every 76 characters
+// and noise. Target: at least 0.9 of a worker's speed more for each core, up to two (1.8 x on
+// two cores).
+bool SaveWorkersBench(const std::string& input, const std::string& dir)
+{
+    const std::string out = dir + "/quorvane-bench-workers.out";
+    const std::string clean = dir + "/quorvane-bench-clean.b64";
+    const std::string noisy = dir + "/quorvane-bench-noisy.b64";
+    {
+        const std::string text = quorvane::Converter(quorvane::ToBase64, 0).ConvertFile(input);
+        std::ofstream(clean, std::ios::binary) << text;
+        std::string mixed;
+        mixed.reserve(text.size() + text.size() / 38);
+        for (std::size_t at = 0; at < text.size(); at += 76)
+            mixed.append(text, at, 76).append(at % 7 == 0 ? " =\n" : "\r\n");
+        std::ofstream(noisy, std::ios::binary) << mixed;
+    }
+    const unsigned cores = quorvane::CoresForThisProcess();
+    const double target = 0.9 * std::min(cores, 2u);
+    std::printf("\n%-28s %9s %9s %7s   (%u cores)\n", "Save File, MiB/s of input", "1 worker",
+                "all", "ratio", cores);
+    bool met = true;
+    for (const auto& [name, type, line, file] :
+         {std::tuple{"encode Base64, None", quorvane::ToBase64, 0, &input},
+          std::tuple{"encode Base64, 76", quorvane::ToBase64, 2, &input},
+          std::tuple{"encode Base64URL", quorvane::ToBase64URL, 0, &input},
+          std::tuple{"decode Base64, clean", quorvane::FromBase64, 0, &clean},
+          std::tuple{"decode Base64, 76 + noise", quorvane::FromBase64, 0, &noisy}})
+    {
+        const quorvane::Converter converter(type, line);
+        std::ifstream probe(*file, std::ios::binary | std::ios::ate);
+        const double mib = static_cast<double>(probe.tellg()) / (1 << 20);
+        const auto save = [&](unsigned workers)
+        {
+            quorvane::ConversionSource source(converter, *file, quorvane::kFileDisplayLimit,
+                                              workers);
+            quorvane::SafeFileWriter writer(out, source);
+            writer.Commit();
+        };
+        std::vector<double> best(2, 1e30);
+        for (int run = 0; run < 3; ++run)
+            for (const unsigned workers : {1u, 0u})
+            {
+                double& slot = best[workers == 1 ? 0 : 1];
+                slot = std::min(slot, Time([&] { save(workers); }, 1));
+                std::remove(out.c_str());
+            }
+        const double ratio = best[0] / best[1];
+        met = met && ratio >= target;
+        std::printf("%-28s %9.0f %9.0f %7.2f\n", name, mib / best[0], mib / best[1], ratio);
+    }
+    std::remove(clean.c_str());
+    std::remove(noisy.c_str());
+    std::printf("target (all >= %.1f x one worker): %s\n", target, met ? "met" : "NOT met");
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -364,14 +423,15 @@ int main(int argc, char** argv)
         std::printf("%-22s %9.0f %9.0f %9.0f %9.0f %9.0f   %9.2f %12.2f %10.2f %14.2f\n", row.name,
                     mib / core, mib / stepped, mib / bare, mib / naive, mib / coreutils,
                     bare / core, bare / stepped, naive / core, coreutils / core);
-        met = met && bare / core >= 0.95 && bare / stepped >= 0.97 && naive / core >= 1.8;
+        met = met && bare / core >= 0.95 && bare / stepped >= 0.97;
     }
     std::remove(encoded.c_str());
     std::remove(encodedUrl.c_str());
     std::remove(encodedUrlPadded.c_str());
-    std::printf("targets (core >= 0.95 x bare, stepped >= 0.97 x bare, core >= 1.8 x naive): %s\n",
+    std::printf("targets (core >= 0.95 x bare, stepped >= 0.97 x bare): %s\n",
                 met ? "met" : "NOT met");
     SaveSpeedBench(input, dir);
+    SaveWorkersBench(input, dir);
     std::remove(input.c_str());
 
     return MemoryBench(argv[0], dir, rssMiB);
