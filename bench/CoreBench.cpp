@@ -238,10 +238,10 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
     return met;
 }
 
-// Save File on one worker against all of them, the same run, interleaved, best of three: the
-// encoders, and the decoders on clean text and on text with a line break every 76 characters
-// and noise. Target: at least 0.9 of a worker's speed more for each core, up to two (1.8 x on
-// two cores).
+// Save File on one thread (the caller's, as on a one-core machine) against every core, the same
+// run, interleaved, best of three: the encoders, and the decoders on clean text and on text
+// with a line break every 76 characters and noise. Target: 0.9 of the one thread's speed more
+// for each core, up to two (1.8 x on two cores).
 bool SaveWorkersBench(const std::string& input, const std::string& dir)
 {
     const std::string out = dir + "/quorvane-bench-workers.out";
@@ -258,7 +258,7 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir)
     }
     const unsigned cores = quorvane::CoresForThisProcess();
     const double target = 0.9 * std::min(cores, 2u);
-    std::printf("\n%-28s %9s %9s %7s   (%u cores)\n", "Save File, MiB/s of input", "1 worker",
+    std::printf("\n%-28s %9s %9s %7s   (%u cores)\n", "Save File, MiB/s of input", "1 thread",
                 "all", "ratio", cores);
     bool met = true;
     for (const auto& [name, type, line, file] :
@@ -292,7 +292,7 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir)
     }
     std::remove(clean.c_str());
     std::remove(noisy.c_str());
-    std::printf("target (all >= %.1f x one worker): %s\n", target, met ? "met" : "NOT met");
+    std::printf("target (all >= %.1f x one thread): %s\n", target, met ? "met" : "NOT met");
     return met;
 }
 
@@ -305,6 +305,7 @@ int main(int argc, char** argv)
     std::vector<std::uint64_t> rssMiB = {1024, 4096};
     std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     bool memoryOnly = false;
+    bool workersOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -314,6 +315,8 @@ int main(int argc, char** argv)
             return SaveRssChild(argv[i + 1], argv[i + 2]);
         if (arg == "--memory-only")
             memoryOnly = true;
+        if (arg == "--workers-only")
+            workersOnly = true;
         if (arg == "--size-mib" && i + 1 < argc)
             sizeMiB = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--rss-mib" && i + 1 < argc)
@@ -344,6 +347,12 @@ int main(int argc, char** argv)
     std::printf("Generating a %llu MiB file in %s ...\n", static_cast<unsigned long long>(sizeMiB),
                 dir.c_str());
     WriteFile(input, sizeMiB << 20);
+    if (workersOnly)
+    {
+        const bool met = SaveWorkersBench(input, dir);
+        std::remove(input.c_str());
+        return met ? 0 : 1;
+    }
     {
         std::string text = quorvane::Converter(quorvane::ToBase64, 2).ConvertFile(input);
         std::ofstream(encoded, std::ios::binary) << text;

@@ -6,8 +6,10 @@ namespace quorvane
 ConversionWorkers::ConversionWorkers(const Converter& converter, unsigned workers)
     : m_converter(converter)
 {
-    for (unsigned i = 0; i < (workers > 0 ? workers : 1); ++i)
-        m_threads.emplace_back([this] { Work(); });
+    // With one core there is nothing to share the work with: it is done as the pieces come.
+    if (workers > 1)
+        for (unsigned i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { Work(); });
 }
 
 ConversionWorkers::~ConversionWorkers()
@@ -25,6 +27,14 @@ void ConversionWorkers::Give(std::string piece)
 {
     auto job = std::make_unique<Job>();
     job->input = std::move(piece);
+    if (m_threads.empty())
+    {
+        Convert(*job);
+        job->done = true;
+        m_jobs.push_back(std::move(job));
+        ++m_started;
+        return;
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -45,6 +55,19 @@ std::string ConversionWorkers::Take()
     return std::move(job->output);
 }
 
+void ConversionWorkers::Convert(Job& job) const
+{
+    try
+    {
+        job.output = m_converter.ConvertBytes(job.input);
+    }
+    catch (...)
+    {
+        job.error = std::current_exception();
+    }
+    std::string().swap(job.input);
+}
+
 void ConversionWorkers::Work()
 {
     std::unique_lock lock(m_mutex);
@@ -55,15 +78,7 @@ void ConversionWorkers::Work()
             return;
         Job& job = *m_jobs[m_started++];
         lock.unlock();
-        try
-        {
-            job.output = m_converter.ConvertBytes(job.input);
-        }
-        catch (...)
-        {
-            job.error = std::current_exception();
-        }
-        std::string().swap(job.input);
+        Convert(job);
         lock.lock();
         job.done = true;
         m_toTaker.notify_one();

@@ -17,6 +17,7 @@ namespace quorvane
 
 // Converts pieces of bytes on worker threads, each piece on its own, and gives the results back
 // in the order the pieces came. The workers do byte work only and share nothing but the queue.
+// One worker is the caller's own thread: each piece is converted as it is given.
 class ConversionWorkers
 {
 public:
@@ -43,6 +44,7 @@ private:
     };
 
     void Work();
+    void Convert(Job& job) const;
 
     const Converter m_converter;
     std::mutex m_mutex;
