@@ -217,15 +217,13 @@ void BenchPastes(MainFrame* frame, bool wordWrap)
 // How long the window takes to answer a ping (an event posted from a timer, as a desktop's
 // "is it alive?" check) all through CONVERT of a file of `mib` MiB: the worst wait and how
 // many pings were answered. CONVERT reads only as far as its preview goes, so the file is
-// decoded and has one character of the alphabet in 1024: it is read to its end.
+// decoded and holds zeros, none of them in the alphabet: it is read to its end.
 void BenchPings(MainFrame* frame, std::size_t mib)
 {
     const wxString path = wxFileName::CreateTempFileName("quorvane-ping");
     {
         wxFFile file(path, "wb");
-        std::string block(1 << 20, '\0');
-        for (std::size_t at = 0; at < block.size(); at += 1024)
-            block[at] = 'p';
+        const std::string block(1 << 20, '\0');
         for (std::size_t i = 0; i < mib; ++i)
             file.Write(block.data(), block.size());
     }
