@@ -17,17 +17,21 @@ namespace
 // third more.
 constexpr std::size_t kInFlightBytes = 8 << 20;
 
+unsigned WorkersFor(unsigned asked)
+{
+    return asked > 0 ? asked : CoresForThisProcess();
+}
+
 } // namespace
 
 ConversionSource::ConversionSource(const Converter& converter, const std::string& path,
                                    std::size_t preview, unsigned workers, std::size_t pieceBytes)
     : m_path(path), m_before(SteppedConversion::Open(path, m_file)),
       m_bound(converter.ResultCapacity(m_before.size)),
-      m_workers(converter, workers > 0 ? workers : CoresForThisProcess()), m_keep(preview)
+      // Two pieces a worker: one being made, one waiting, so that none waits for the reader.
+      m_inFlight(2 * std::size_t{WorkersFor(workers)}), m_workers(converter, WorkersFor(workers)),
+      m_keep(preview)
 {
-    const unsigned threads = workers > 0 ? workers : CoresForThisProcess();
-    // Two pieces a worker: one being made, one waiting, so that none waits for the reader.
-    m_inFlight = 2 * std::size_t{threads};
     std::size_t bytes =
         pieceBytes > 0 ? pieceBytes
                        : std::clamp<std::size_t>(kInFlightBytes / m_inFlight, 64 << 10, 4 << 20);
