@@ -15,7 +15,7 @@ namespace
 
 // What all the pieces in flight may hold of the input together; their results are about a
 // third more.
-constexpr std::size_t kInFlightBytes = 8 << 20;
+constexpr std::size_t kInFlightBytes = 4 << 20;
 
 unsigned WorkersFor(unsigned asked)
 {
