@@ -14,6 +14,7 @@
 #include "mainframe/AboutMenu.h"
 #include "mainframe/AccessibleStatusBar.h"
 #include "mainframe/FileDropTarget.h"
+#include "mainframe/LongLineValidator.h"
 #include "mainframe/LongWork.h"
 #include "mainframe/ScreenFit.h"
 #include "mainframe/SyncTextValidator.h"
@@ -210,7 +211,7 @@ void MainFrame::CreateControls()
     wxStaticBox* outputBox = outputSizer->GetStaticBox();
     m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
-                                  wxTextValidator(wxFILTER_NONE, &m_outputText));
+                                  LongLineValidator(&m_outputText));
     m_textOutput->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
     outputSizer->Add(m_textOutput, 0, wxEXPAND | wxALL, FromDIP(5));
     m_buttonCopy = new wxButton(outputBox, ID_COPY, "Copy");

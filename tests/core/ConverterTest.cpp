@@ -1,11 +1,13 @@
 #include "core/Converter.h"
 
+#include "core/DisplayText.h"
 #include "core/SteppedConversion.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -196,6 +198,59 @@ TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
                 << "type " << s.type << ", line " << s.lineChoice << ", step " << step;
         }
     }
+}
+
+TEST(DisplayTextTest, LongestLineEndsAtEitherBreak)
+{
+    const struct
+    {
+        std::wstring text;
+        std::size_t longest;
+    } cases[] = {
+        {L"", 0},           {L"abc", 3},
+        {L"\n", 0},         {L"ab\nabcd\na", 4},
+        {L"abcd\r\nab", 4}, {L"a\rabcde", 5}, // a lone carriage return ends a row in the box too
+        {L"abc\n", 3},      {std::wstring(300000, L'Q') + L"\n" + std::wstring(70, L'Q'), 300000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(quorvane::LongestLine(c.text), c.longest) << c.text.size();
+}
+
+TEST(DisplayTextTest, LinesTooLongForTheBoxAreCutIntoRowsAndCopiedWhole)
+{
+    const struct
+    {
+        std::wstring text;
+        bool crLfIsOne;
+        std::wstring shown;
+        std::vector<std::size_t> cuts;
+    } cases[] = {{L"abc", false, L"abc", {}},
+                 {L"abc\nabc\n", false, L"abc\nabc\n", {}},
+                 {L"abcdefg", false, L"abc\ndef\ng", {3, 7}},
+                 {L"ab\nabcdefg", false, L"ab\nabc\ndef\ng", {6, 10}},
+                 {L"abcdef\nab", false, L"abc\ndef\nab", {3}},
+                 // Where the box holds CR LF as one position, the cut that follows is one back.
+                 {L"ab\r\nabcd", false, L"ab\r\nabc\nd", {7}},
+                 {L"ab\r\nabcd", true, L"ab\r\nabc\nd", {6}},
+                 {L"ab\rabcd", true, L"ab\rabc\nd", {6}}};
+    for (const auto& c : cases)
+    {
+        const quorvane::CutText cut = quorvane::CutLongLines(c.text, 3, c.crLfIsOne);
+        EXPECT_EQ(cut.shown, c.shown) << c.text.size();
+        EXPECT_EQ(cut.cuts, c.cuts) << c.text.size();
+    }
+
+    // Any range of the box copies as the same range of the text.
+    const std::wstring text = L"abcdefgh\nxy\nABCDEFGHIJ";
+    const quorvane::CutText cut = quorvane::CutLongLines(text, 4, false);
+    ASSERT_EQ(cut.shown, L"abcd\nefgh\nxy\nABCD\nEFGH\nIJ");
+    const std::wstring_view shown = cut.shown;
+    const auto copy = [&](std::size_t from, std::size_t to)
+    { return quorvane::Uncut(shown.substr(from, to - from), from, cut.cuts); };
+    EXPECT_EQ(copy(3, 6), L"de");
+    EXPECT_EQ(copy(4, 5), L"");
+    // Cut anywhere, the two halves copy as the whole text.
+    for (std::size_t split = 0; split <= shown.size(); ++split)
+        EXPECT_EQ(copy(0, split) + copy(split, shown.size()), text) << split;
 }
 
 } // namespace

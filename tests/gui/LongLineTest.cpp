@@ -1,0 +1,124 @@
+#include "mainframe/LongLineValidator.h"
+#include "support/FrameFixture.h"
+
+#include <wx/clipbrd.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+namespace
+{
+
+class LongLineTest : public FrameFixture
+{
+protected:
+    // Types a source whose Base64 (line length None) is one line of `length` characters.
+    void ShowOneLine(std::size_t length)
+    {
+        Select(m_frame->m_radioLineNone);
+        Type(wxString(length / 4 * 3, 'a'));
+        ASSERT_EQ(m_frame->m_outputText.length(), length);
+    }
+
+    // Ctrl+C in the output box, as the user presses it.
+    wxString CopiedFromTheBox()
+    {
+        if (wxTheClipboard->Open())
+        {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+        m_frame->m_textOutput->SetFocus();
+        if (NoSimulatedKeys())
+            m_frame->m_textOutput->Copy();
+        else
+            wxUIActionSimulator().Char('c', wxMOD_CONTROL);
+        wxTextDataObject data;
+        (void)PumpUntil(
+            [&]
+            {
+                if (!wxTheClipboard->Open())
+                    return false;
+                const bool got = wxTheClipboard->GetData(data);
+                wxTheClipboard->Close();
+                return got && !data.GetText().empty();
+            });
+        return data.GetText();
+    }
+
+    const LongLineValidator& Shown() const
+    {
+        return *static_cast<const LongLineValidator*>(m_frame->m_textOutput->GetValidator());
+    }
+
+    wxPoint At(long position) const { return m_frame->m_textOutput->PositionToCoords(position); }
+
+    // Scrolled to, the character lies inside the box, after the one before it in reading
+    // order: to its right on the same row, or on a row below.
+    ::testing::AssertionResult ShownWhereItBelongs(long position)
+    {
+        wxTextCtrl* box = m_frame->m_textOutput;
+        box->ShowPosition(position);
+        const wxSize size = box->GetClientSize();
+        const auto inside = [&]
+        {
+            const wxPoint at = At(position);
+            return at.x >= 0 && at.x < size.x && at.y >= 0 && at.y < size.y;
+        };
+        // The toolkit scrolls once the row is laid out.
+        if (!PumpUntil(inside, std::chrono::seconds(3)))
+            return ::testing::AssertionFailure()
+                   << "character " << position << " is at " << At(position).x << ","
+                   << At(position).y << " in a box of " << size.x << "x" << size.y;
+        const wxPoint before = At(position - 1);
+        const wxPoint at = At(position);
+        if (position > 0 && !(at.y > before.y || (at.y == before.y && at.x > before.x)))
+            return ::testing::AssertionFailure()
+                   << "character " << position << " is at " << at.x << "," << at.y
+                   << ", the one before it at " << before.x << "," << before.y;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(LongLineTest, EveryCharacterOfAMegabyteLineShowsWhereItBelongs)
+{
+    // The toolkit draws a row this long with its glyphs over each other.
+    const long length = 1000000;
+    ShowOneLine(length);
+    EXPECT_TRUE(Shown().Wrapping());
+    const long last = m_frame->m_textOutput->GetLastPosition();
+    for (long position : {1L, last / 4, last / 2, last - 2000, last - 1})
+        EXPECT_TRUE(ShownWhereItBelongs(position));
+
+    // The result and what is copied from the box keep the line whole.
+    EXPECT_EQ(m_frame->m_outputText.find('\n'), wxString::npos);
+    const long row = static_cast<long>(Shown().LongestRow());
+    m_frame->m_textOutput->SetSelection(row - 5, row + 6); // across the first cut
+    EXPECT_EQ(CopiedFromTheBox(), m_frame->m_outputText.Mid(row - 5, 10));
+    m_frame->m_textOutput->SelectAll();
+    const wxString all = CopiedFromTheBox();
+    EXPECT_EQ(all.length(), m_frame->m_outputText.length());
+    EXPECT_TRUE(all == m_frame->m_outputText); // not printed: a megabyte
+}
+
+TEST_F(LongLineTest, LinesTheToolkitCanDrawStayOnOneRowScrolledSideways)
+{
+    const std::size_t longestRow = Shown().LongestRow();
+    // Wide enough to need scrolling in any box, far below what the toolkit manages.
+    ASSERT_GT(longestRow, 20000u);
+    // After a wrapped result too, a drawable one goes back on one row.
+    for (std::size_t length : {std::size_t{4000}, longestRow / 4 * 4 + 8, std::size_t{4000}})
+    {
+        ShowOneLine(length);
+        EXPECT_EQ(Shown().Wrapping(), length > longestRow) << length;
+        if (length > longestRow)
+            continue;
+        const long last = static_cast<long>(length) - 1;
+        EXPECT_TRUE(ShownWhereItBelongs(last)) << length;
+        EXPECT_EQ(At(last).y, At(0).y) << length;
+        EXPECT_LT(At(0).x, 0) << length; // the start is scrolled out of view to the left
+    }
+}
+
+} // namespace
