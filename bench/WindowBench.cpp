@@ -5,11 +5,16 @@
 // the output shown; and how quickly it answers pings all through CONVERT (a decode) of a 1 GiB
 // file.
 //
-//   quorvane_window_bench [--word-wrap] [--pastes-only] [--pings-only MIB]
+//   quorvane_window_bench [--word-wrap] [--unwrapped-output] [--pastes-only]
+//                         [--keystrokes-only] [--pings-only MIB]
 //
 // It needs a display; scripts/bench.sh provides one.
 //
-// --word-wrap puts the source box back to GTK's word-then-character wrap, for comparison.
+// --word-wrap puts the source box back to GTK's word-then-character wrap, and
+// --unwrapped-output the output box to one row per line however long (which GTK draws wrong
+// past about 260000 characters), for comparison.
+#include "core/Converter.h"
+#include "core/DisplayText.h"
 #include "mainframe/MainFrame.h"
 #include "support/ToolkitSession.h"
 
@@ -21,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 
 #include <gtk/gtk.h>
 
@@ -290,6 +296,44 @@ void BenchPings(MainFrame* frame, std::size_t mib)
     wxRemoveFile(path);
 }
 
+// One keystroke at the end of sources of several sizes, to the output shown.
+void BenchKeystrokes(MainFrame* frame)
+{
+    frame->m_outputText.clear();
+    frame->TransferDataToWindow();
+    for (size_t size : {10000u, 100000u, 1000000u})
+    {
+        SetSource(frame, size);
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i)
+            best = std::min(best, Keystroke(frame));
+        std::printf("keystroke to output, %7zu character source: %6.1f ms%s\n", size, best * 1e3,
+                    size == 100000 ? " (target <= 100 ms)" : "");
+    }
+}
+
+// Where a keystroke's time goes with a 1 MB source: the conversion and its display text, the
+// text put into the output box, and the box's layout until the window is idle again.
+void KeystrokeBreakdown(MainFrame* frame)
+{
+    SetSource(frame, 1000000);
+    const std::string source(frame->m_textSource->GetValue().mb_str(wxConvLibc));
+    const quorvane::Converter converter(frame->m_conversionType, frame->m_lineLengthChoice);
+    const double convert = Seconds(
+        [&]
+        {
+            const std::string result = converter.ConvertBytes(source);
+            frame->m_outputText = quorvane::DisplayText(result, converter.IsEncoding());
+        });
+    frame->m_textOutput->ChangeValue("");
+    Settle();
+    const double set = Seconds([&] { frame->TransferDataToWindow(); });
+    const double layout = Seconds(Settle);
+    std::printf("1 MB source, where a keystroke goes: conversion and display text %.1f ms, into "
+                "the output box %.1f ms, laid out and drawn %.1f ms\n",
+                convert * 1e3, set * 1e3, layout * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,11 +350,15 @@ int main(int argc, char** argv)
 
     bool wordWrap = false;
     bool pastesOnly = false;
+    bool keystrokesOnly = false;
+    bool unwrappedOutput = false;
     std::size_t pingMiB = 0;
     for (int i = 1; i < argc; ++i)
     {
         wordWrap = wordWrap || std::strcmp(argv[i], "--word-wrap") == 0;
         pastesOnly = pastesOnly || std::strcmp(argv[i], "--pastes-only") == 0;
+        keystrokesOnly = keystrokesOnly || std::strcmp(argv[i], "--keystrokes-only") == 0;
+        unwrappedOutput = unwrappedOutput || std::strcmp(argv[i], "--unwrapped-output") == 0;
         if (std::strcmp(argv[i], "--pings-only") == 0 && i + 1 < argc)
             pingMiB = std::strtoul(argv[++i], nullptr, 10);
     }
@@ -321,6 +369,16 @@ int main(int argc, char** argv)
     Settle();
     if (wordWrap)
         SetWordWrap(frame);
+    if (unwrappedOutput)
+        frame->m_textOutput->SetValidator(wxTextValidator(wxFILTER_NONE, &frame->m_outputText));
+    if (keystrokesOnly)
+    {
+        BenchKeystrokes(frame);
+        KeystrokeBreakdown(frame);
+        frame->Destroy();
+        Settle();
+        return 0;
+    }
 
     if (pingMiB != 0)
     {
@@ -353,17 +411,7 @@ int main(int argc, char** argv)
                 "target <= 1.2); showing it took %.1f s\n",
                 idleEmpty * 1e3, idleBig * 1e3, idleBig / idleEmpty, show);
 
-    frame->m_outputText.clear();
-    frame->TransferDataToWindow();
-    for (size_t size : {10000u, 100000u, 1000000u})
-    {
-        SetSource(frame, size);
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i)
-            best = std::min(best, Keystroke(frame));
-        std::printf("keystroke to output, %7zu character source: %6.1f ms%s\n", size, best * 1e3,
-                    size == 100000 ? " (target <= 100 ms)" : "");
-    }
+    BenchKeystrokes(frame);
 
     SetSource(frame, 1000000);
     const double one = Keystroke(frame);
@@ -380,6 +428,7 @@ int main(int argc, char** argv)
                 "%.2f s (ratio %.1f, target <= 2)\n",
                 burst, one, burst / one);
 
+    KeystrokeBreakdown(frame);
     frame->m_textSource->SetValue("");
     Settle();
     BenchPings(frame, 1024);

@@ -1,6 +1,6 @@
 #include "mainframe/LongLineValidator.h"
 
-#include "common/TextWrap.h"
+#include "common/TextBoxRows.h"
 #include "core/DisplayText.h"
 
 #include <wx/clipbrd.h>
@@ -18,7 +18,7 @@ wxEND_EVENT_TABLE()
 LongLineValidator::LongLineValidator(const wxString* value) : m_value(value) {}
 
 LongLineValidator::LongLineValidator(const LongLineValidator& other)
-    : wxValidator(), m_value(other.m_value), m_wrapping(other.m_wrapping), m_cuts(other.m_cuts)
+    : wxValidator(), m_value(other.m_value), m_cuts(other.m_cuts)
 {
     Copy(other);
 }
@@ -35,22 +35,19 @@ bool LongLineValidator::TransferToWindow()
         return false;
     const std::wstring_view text(m_value->wc_str(), m_value->length());
     const std::size_t longestRow = LongestRow();
-    // Only a text longer than a row can hold a line that is.
-    const bool wrap = text.size() > longestRow && quorvane::LongestLine(text) > longestRow;
-    // Before the box gets the text, so that the toolkit lays it out once.
-    if (wrap != m_wrapping)
-        TextWrap::SetCharacterWrap(box, wrap);
-    m_wrapping = wrap;
     m_cuts.clear();
-    if (!wrap)
+    // Only a text longer than a row can hold a line that is.
+    if (text.size() <= longestRow || quorvane::LongestLine(text) <= longestRow)
     {
         // Rewriting the same text would cost a full layout and lose the selection.
         if (box->GetValue() != *m_value)
             box->ChangeValue(*m_value);
         return true;
     }
-    // The toolkit cannot wrap a line it cannot measure: cut into rows it can, they wrap.
-    quorvane::CutText cut = quorvane::CutLongLines(text, longestRow, TextWrap::kCrLfIsOnePosition);
+    // Not the toolkit's own wrapping: it cannot wrap a line it cannot measure either, and GTK
+    // marks a break inside a word with a hyphen, which is a Base64URL character.
+    quorvane::CutText cut =
+        quorvane::CutLongLines(text, longestRow, TextBoxRows::kCrLfIsOnePosition);
     const wxString shown(cut.shown);
     if (box->GetValue() != shown)
         box->ChangeValue(shown);
@@ -70,7 +67,7 @@ std::size_t LongLineValidator::LongestRow() const
         widest = std::max(widest, box->GetTextExtent(glyph).x);
     // Half the toolkit's limit: a row is wider than the sum of its glyphs (kerning, fallback
     // fonts).
-    return static_cast<std::size_t>(TextWrap::kWidestRow / 2 / std::max(widest, 1));
+    return static_cast<std::size_t>(TextBoxRows::kWidestRow / 2 / std::max(widest, 1));
 }
 
 void LongLineValidator::OnCopy(wxClipboardTextEvent& event)

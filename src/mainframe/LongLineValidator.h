@@ -8,9 +8,9 @@
 class wxClipboardTextEvent;
 class wxString;
 
-// Shows a string in a read-only multi-line box. Lines stay on one row, scrolled sideways, while
-// the toolkit can draw them; a line longer than that is cut into rows it can draw and wrapped
-// at any character. What is copied from the box, and the string itself, keep the line whole.
+// Shows a string in a read-only multi-line box whose lines stay on one row, scrolled sideways.
+// A line longer than the toolkit can draw is cut, at a character, into rows it can draw. What is
+// copied from the box, and the string itself, keep the line whole.
 class LongLineValidator : public wxValidator
 {
 public:
@@ -25,14 +25,14 @@ public:
 
     // The most characters a row may hold in the box's font, with room to spare.
     std::size_t LongestRow() const;
-    bool Wrapping() const { return m_wrapping; }
+    // Whether the box shows the string with lines cut into rows.
+    bool Cut() const { return !m_cuts.empty(); }
 
 private:
     void OnCopy(wxClipboardTextEvent& event);
 
     const wxString* m_value;
-    bool m_wrapping = false;
-    // Where the shown text has line feeds of its own, in box positions.
+    // The box positions of the line feeds the cuts added.
     std::vector<std::size_t> m_cuts;
 
     wxDECLARE_EVENT_TABLE();

@@ -86,7 +86,7 @@ TEST_F(LongLineTest, EveryCharacterOfAMegabyteLineShowsWhereItBelongs)
     // The toolkit draws a row this long with its glyphs over each other.
     const long length = 1000000;
     ShowOneLine(length);
-    EXPECT_TRUE(Shown().Wrapping());
+    EXPECT_TRUE(Shown().Cut());
     const long last = m_frame->m_textOutput->GetLastPosition();
     for (long position : {1L, last / 4, last / 2, last - 2000, last - 1})
         EXPECT_TRUE(ShownWhereItBelongs(position));
@@ -111,7 +111,7 @@ TEST_F(LongLineTest, LinesTheToolkitCanDrawStayOnOneRowScrolledSideways)
     for (std::size_t length : {std::size_t{4000}, longestRow / 4 * 4 + 8, std::size_t{4000}})
     {
         ShowOneLine(length);
-        EXPECT_EQ(Shown().Wrapping(), length > longestRow) << length;
+        EXPECT_EQ(Shown().Cut(), length > longestRow) << length;
         if (length > longestRow)
             continue;
         const long last = static_cast<long>(length) - 1;
