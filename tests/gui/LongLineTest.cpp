@@ -17,7 +17,11 @@ protected:
     void ShowOneLine(std::size_t length)
     {
         Select(m_frame->m_radioLineNone);
-        Type(wxString(length / 4 * 3, 'a'));
+        // Lines in the source, which the source box lays out quickly; the result is one line.
+        wxString source;
+        for (std::size_t i = 0; i < length / 4 * 3; ++i)
+            source += i % 64 == 63 ? '\n' : 'a';
+        Type(source);
         ASSERT_EQ(m_frame->m_outputText.length(), length);
     }
 
@@ -59,6 +63,8 @@ protected:
     ::testing::AssertionResult ShownWhereItBelongs(long position)
     {
         wxTextCtrl* box = m_frame->m_textOutput;
+        // Windows' box scrolls sideways only to the caret.
+        box->SetInsertionPoint(position);
         box->ShowPosition(position);
         const wxSize size = box->GetClientSize();
         const auto inside = [&]
@@ -83,7 +89,7 @@ protected:
 
 TEST_F(LongLineTest, EveryCharacterOfAMegabyteLineShowsWhereItBelongs)
 {
-    // The toolkit draws a row this long with its glyphs over each other.
+    // GTK draws a row this long with its glyphs over each other.
     const long length = 1000000;
     ShowOneLine(length);
     EXPECT_TRUE(Shown().Cut());
