@@ -471,6 +471,12 @@ void MainFrame::OnShow(wxShowEvent& event)
         Refresh(true);
         // The window manager's decorations are known once the window is up.
         CallAfter([this] { m_screenFit->Shown(); });
+        // A user who starts typing types the source; later shows keep the focus the user left.
+        if (!m_focusGiven)
+        {
+            m_focusGiven = true;
+            CallAfter([this] { m_textSource->SetFocus(); });
+        }
     }
     event.Skip();
 }

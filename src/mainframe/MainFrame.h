@@ -137,6 +137,8 @@ private:
     bool SourceBytes(std::string& bytes);
 
     bool m_notificationShown = false;
+    // Set once the source box has had the focus the window starts with.
+    bool m_focusGiven = false;
     // Set when the user cancelled the conversion or save under way.
     bool m_cancelled = false;
     // A conversion of the typed text is queued for when the pending input has been handled.

@@ -58,4 +58,16 @@ TEST_F(TypingTest, TypingInTheMiddleKeepsTheCaretWhereTheUserPutIt)
     EXPECT_EQ(to, 3);
 }
 
+TEST_F(TypingTest, TheProgramStartsWithTheFocusInTheSourceBox)
+{
+    StartProgram();
+    ASSERT_TRUE(PumpUntil([this] { return m_frame->m_textSource->HasFocus(); }));
+    if (NoSimulatedKeys())
+        GTEST_SKIP() << NoSimulatedKeys();
+    // The first keys a user types, with nothing clicked first.
+    wxUIActionSimulator().Text("hi");
+    EXPECT_TRUE(PumpUntil([this] { return m_frame->m_outputData == "aGk="; }))
+        << m_frame->m_textSource->GetValue();
+}
+
 } // namespace
