@@ -1,22 +1,52 @@
 #include "mainframe/FileDropTarget.h"
 
 #include <wx/event.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
 
-FileDropTarget::FileDropTarget(wxWindow* receiver) : m_receiver(receiver) {}
+FileDropTarget::FileDropTarget(wxWindow* receiver, wxTextCtrl* textBox)
+    : m_receiver(receiver), m_textBox(textBox), m_files(new wxFileDataObject)
+{
+    // Files first: a file manager offers a file's name as text too.
+    auto* formats = new wxDataObjectComposite;
+    formats->Add(m_files, true);
+    if (m_textBox)
+    {
+        m_text = new wxTextDataObject;
+        formats->Add(m_text);
+    }
+    SetDataObject(formats);
+}
 
 wxDragResult FileDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult defaultResult)
 {
     if (!m_receiver->IsEnabled())
         return wxDragNone;
-    return wxFileDropTarget::OnDragOver(x, y, defaultResult);
+    return wxDropTarget::OnDragOver(x, y, defaultResult == wxDragMove ? wxDragCopy : defaultResult);
 }
 
-bool FileDropTarget::OnDrop(wxCoord x, wxCoord y)
+bool FileDropTarget::OnDrop(wxCoord, wxCoord)
 {
-    return m_receiver->IsEnabled() && wxFileDropTarget::OnDrop(x, y);
+    return m_receiver->IsEnabled();
+}
+
+wxDragResult FileDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult defaultResult)
+{
+    if (!m_receiver->IsEnabled() || !GetData())
+        return wxDragNone;
+    const auto* formats = static_cast<wxDataObjectComposite*>(GetDataObject());
+    if (formats->GetReceivedFormat() == m_files->GetFormat())
+        return OnDropFiles(x, y, m_files->GetFilenames()) ? wxDragCopy : wxDragNone;
+    if (!m_text || !m_textBox->IsEditable())
+        return wxDragNone;
+    long position = 0;
+    if (m_textBox->HitTest(wxPoint(x, y), &position) == wxTE_HT_UNKNOWN)
+        position = m_textBox->GetLastPosition();
+    m_textBox->SetInsertionPoint(position);
+    m_textBox->WriteText(m_text->GetText());
+    return defaultResult;
 }
 
 bool FileDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)

@@ -2,17 +2,26 @@
 
 #include <wx/dnd.h>
 
-// Takes files dragged onto a window and hands them to `receiver` as a drop-files event. A
-// disabled receiver refuses them, as it refuses clicks.
-class FileDropTarget : public wxFileDropTarget
+class wxTextCtrl;
+
+// Takes files dragged onto a window and hands them to `receiver` as a drop-files event, as if
+// chosen with Browse... A disabled receiver refuses them, as it refuses clicks. On an editable
+// text box, dragged text is still dropped into the box where it lands.
+class FileDropTarget : public wxDropTarget
 {
 public:
-    explicit FileDropTarget(wxWindow* receiver);
+    explicit FileDropTarget(wxWindow* receiver, wxTextCtrl* textBox = nullptr);
 
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult defaultResult) override;
     bool OnDrop(wxCoord x, wxCoord y) override;
-    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult defaultResult) override;
+
+    // What a drop of these files does.
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files);
 
 private:
     wxWindow* m_receiver;
+    wxTextCtrl* m_textBox;
+    wxFileDataObject* m_files;
+    wxTextDataObject* m_text = nullptr;
 };

@@ -117,8 +117,12 @@ bool MainFrame::CreateFrame()
     AboutMenu::Add(*this, "&About " + programName + "...");
 
     CreateControls();
-    // Files dragged anywhere onto the window become the input.
+    // Files dragged anywhere onto the window become the input, the text boxes included: they
+    // would otherwise take the drag as their own and do nothing with it.
     m_panel->SetDropTarget(new FileDropTarget(this));
+    m_textSource->SetDropTarget(new FileDropTarget(this, m_textSource));
+    m_textFileName->SetDropTarget(new FileDropTarget(this));
+    m_textOutput->SetDropTarget(new FileDropTarget(this));
     return true;
 }
 

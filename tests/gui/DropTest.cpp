@@ -1,4 +1,5 @@
 #include "core/NativePath.h"
+#include "mainframe/FileDropTarget.h"
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>
@@ -104,16 +105,29 @@ TEST_F(DropTest, FoldersAndWhatIsNoFileChangeNothingAndSayWhy)
               "Error - Only files can be dropped here:\n/nonexistent/quorvane/dropped.bin");
 }
 
-TEST_F(DropTest, TheWindowsDropTargetDeliversTheFiles)
+TEST_F(DropTest, FilesDroppedAnywhereOnTheWindowAreChosen)
 {
-    auto* target = dynamic_cast<wxFileDropTarget*>(m_frame->m_panel->GetDropTarget());
-    ASSERT_NE(target, nullptr);
-    const wxString file = m_dir.Write("dragged.bin", "x");
-    wxArrayString files;
-    files.Add(file);
-    EXPECT_TRUE(target->OnDropFiles(20, 20, files));
-    Idle();
-    EXPECT_EQ(m_frame->m_textFileName->GetValue(), file);
+    // The text boxes take drags for themselves unless they have the window's target.
+    const struct
+    {
+        const char* name;
+        wxWindow* window;
+    } places[] = {{"the window", m_frame->m_panel},
+                  {"the source box", m_frame->m_textSource},
+                  {"the file name box", m_frame->m_textFileName},
+                  {"the output box", m_frame->m_textOutput}};
+    int dropped = 0;
+    for (const auto& place : places)
+    {
+        auto* target = dynamic_cast<FileDropTarget*>(place.window->GetDropTarget());
+        ASSERT_NE(target, nullptr) << place.name;
+        const wxString file = m_dir.Write(wxString::Format("dropped%d.bin", ++dropped), "x");
+        wxArrayString files;
+        files.Add(file);
+        EXPECT_TRUE(target->OnDropFiles(20, 20, files)) << place.name;
+        Idle();
+        EXPECT_EQ(m_frame->m_textFileName->GetValue(), file) << place.name;
+    }
 }
 
 } // namespace
