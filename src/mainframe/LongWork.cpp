@@ -101,11 +101,13 @@ bool LongWork::Continue(std::uintmax_t done, std::uintmax_t total)
         return false;
     if (!m_dialog && m_clock.Time() >= s_dialogDelayMs)
     {
-        // No parent of its own: the dialog would disable the frame, and with it the close box.
-        // It still stands over the program's top window.
+        // Owned by the frame, so that the desktop keeps it above the frame however the frame is
+        // clicked or raised. It disables its owner, and with it the close box, which must stay
+        // alive to stop the work: the frame is enabled again (its content stays disabled).
         m_dialog = std::make_unique<wxProgressDialog>(
-            wxTheApp->GetAppDisplayName(), m_message, kRange, nullptr,
+            wxTheApp->GetAppDisplayName(), m_message, kRange, m_frame,
             wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_AUTO_HIDE);
+        m_frame->Enable();
     }
     // Everything the loop has, input included: the disabled controls refuse it, the close box
     // and the dialog's Cancel are heard at once.

@@ -120,6 +120,29 @@ TEST_F(CancelTest, WorkThatFinishesIsSavedWholeWithTheUsualStatusTexts)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(CancelTest, TheProgressWindowBelongsToTheMainWindowWhichKeepsItsCloseBox)
+{
+    Select(m_frame->m_radioSourceFile);
+    ChooseInputFile(m_dir.Write("zeros.bin", std::string(32 << 20, '\0')));
+    Select(m_frame->m_radioFromBase64);
+    bool owned = false;
+    bool takesInput = false;
+    WhenDialogShows("Converting ",
+                    [&](wxProgressDialog* dialog)
+                    {
+                        // Clicked or raised, the main window stays below its progress.
+                        m_frame->Raise();
+                        owned = ProgressOwnedBy(dialog, m_frame);
+                        takesInput = TakesInput(m_frame);
+                        PressProgressCancel(dialog);
+                    });
+    RunInLoop([this] { Click(m_frame->m_buttonConvert); });
+    EXPECT_EQ(m_seen, std::vector<wxString>{"Converting zeros.bin"});
+    EXPECT_TRUE(owned);
+    EXPECT_TRUE(takesInput) << "the close box would not answer";
+    EXPECT_EQ(StatusTexts().back(), "Cancelled.");
+}
+
 TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
 {
     Select(m_frame->m_radioSourceFile);

@@ -2,6 +2,7 @@
 
 #include <wx/msw/wrapcctl.h>
 #include <wx/progdlg.h>
+#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
@@ -18,4 +19,15 @@ void PressProgressCancel(wxProgressDialog* dialog)
     const auto window = static_cast<HWND>(dialog->GetHandle());
     ASSERT_NE(window, nullptr);
     PostMessageW(window, TDM_CLICK_BUTTON, IDCANCEL, 0);
+}
+
+bool ProgressOwnedBy(wxProgressDialog* dialog, wxTopLevelWindow* owner)
+{
+    return GetWindow(static_cast<HWND>(dialog->GetHandle()), GW_OWNER) ==
+           static_cast<HWND>(owner->GetHandle());
+}
+
+bool TakesInput(wxTopLevelWindow* window)
+{
+    return IsWindowEnabled(static_cast<HWND>(window->GetHandle()));
 }
