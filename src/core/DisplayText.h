@@ -34,6 +34,11 @@ struct CutText
 };
 CutText CutLongLines(std::wstring_view text, std::size_t longestRow, bool crLfIsOnePosition);
 
+// A message as a message box shows it: each run without a space or line break longer than
+// `width` characters (a long path) is broken into lines after a folder separator, or at `width`
+// where it has none, so that the box can wrap it and the file's own name stays in view.
+std::wstring BreakLongWords(std::wstring_view text, std::size_t width);
+
 // The text a box showing cut text gives for the positions from..to, without the inserted line
 // feeds: `shown` is what the box gives for that range, one character per position.
 std::wstring Uncut(std::wstring_view shown, std::size_t from, const std::vector<std::size_t>& cuts);

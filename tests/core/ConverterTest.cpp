@@ -253,4 +253,39 @@ TEST(DisplayTextTest, LinesTooLongForTheBoxAreCutIntoRowsAndCopiedWhole)
         EXPECT_EQ(copy(0, split) + copy(split, shown.size()), text) << split;
 }
 
+TEST(DisplayTextTest, LongPathsInMessagesBreakAfterAFolder)
+{
+    const struct
+    {
+        std::wstring text, shown;
+    } cases[] = {{L"short words stay as they are", L"short words stay as they are"},
+                 {L"Error:\n/abc/defg/hij", L"Error:\n/abc/\ndefg/\nhij"},
+                 {L"at C:\\ab\\cdefg.bin now", L"at C:\\ab\\\ncdefg.b\nin now"},
+                 // No separator in reach: cut at the width.
+                 {L"abcdefghijklmn", L"abcdefg\nhijklmn"},
+                 {L"/abcdefghijk", L"/abcdef\nghijk"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(quorvane::BreakLongWords(c.text, 7), c.shown) << c.text.size();
+
+    // A 300-character path: no line over the width, nothing lost, the name whole on its line.
+    std::wstring path = L"/tmp";
+    while (path.size() < 300)
+        path += L"/folder" + std::to_wstring(path.size());
+    path += L"/name.bin";
+    const std::wstring shown = quorvane::BreakLongWords(L"Error - File not found:\n" + path, 60);
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end = 0; start <= shown.size(); start = end + 1)
+    {
+        end = std::min(shown.find(L'\n', start), shown.size());
+        longest = std::max(longest, end - start);
+    }
+    const std::wstring heading = L"Error - File not found:\n";
+    ASSERT_TRUE(shown.starts_with(heading));
+    std::wstring joined = shown.substr(heading.size());
+    std::erase(joined, L'\n');
+    EXPECT_LE(longest, 60u);
+    EXPECT_EQ(joined, path);
+    EXPECT_TRUE(shown.ends_with(L"\nname.bin") || shown.ends_with(L"/name.bin")) << shown.size();
+}
+
 } // namespace

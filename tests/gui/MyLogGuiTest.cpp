@@ -3,6 +3,7 @@
 #include "support/GuiTestEnvironment.h"
 
 #include <wx/clipbrd.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,33 @@ TEST_F(MyLogGuiTest, ErrorBoxCopiesExactlyTheMessage)
     // The affirmative button reads Copy, the cancel button OK (GTK names them by stock id).
     EXPECT_TRUE(seen.okLabel.Lower().EndsWith("copy")) << seen.okLabel;
     EXPECT_TRUE(seen.cancelLabel.Lower().EndsWith("ok")) << seen.cancelLabel;
+    EXPECT_EQ(ReadClipboard(), message.utf8_string());
+}
+
+TEST_F(MyLogGuiTest, ALongPathIsShownOnLinesThatFitAndCopiedWhole)
+{
+    wxString path = wxFileName::GetTempDir();
+    while (path.length() < 300)
+        path += wxFileName::GetPathSeparator() + wxString::Format("folder%zu", path.length());
+    path += wxFileName::GetPathSeparator() + wxString("the-files-name.bin");
+    const wxString message = "Error - File not found:\n" + path;
+    SeenBox seen;
+    wxTEST_DIALOG(
+        {
+            wxLogError("%s", message);
+            wxLog::FlushActive();
+        },
+        AnswerBox(seen, wxID_OK));
+
+    const wxArrayString lines = wxSplit(seen.message, '\n', '\0');
+    for (const wxString& line : lines)
+        EXPECT_LE(line.length(), MyLogGui::kLineWidth) << line;
+    EXPECT_TRUE(
+        lines.Last().EndsWith(wxFileName::GetPathSeparator() + wxString("the-files-name.bin")))
+        << lines.Last(); // the name in view, whole
+    wxString shown = seen.message;
+    shown.Replace("\n", "");
+    EXPECT_EQ(shown, "Error - File not found:" + path);
     EXPECT_EQ(ReadClipboard(), message.utf8_string());
 }
 
