@@ -398,7 +398,7 @@ int main(int argc, char** argv)
     const double idleEmpty = IdleCost(200);
     // A 10 MB result in the output box, as a 7.5 MB typed source would give; the source box
     // itself stays small, so that only the output's cost is measured.
-    std::printf("showing a 10 MB output (slow: the text box lays out one long line) ...\n");
+    std::printf("showing a 10 MB output (slow: the text box lays out 10 MB in rows) ...\n");
     const double show = Seconds(
         [&]
         {
