@@ -2,6 +2,7 @@
 // dialog shows: nothing may change a setting, the file name or the result under the work, and
 // closing stops the work at once.
 #include "core/DisplayText.h"
+#include "mainframe/FileDropTarget.h"
 #include "mainframe/LongWork.h"
 #include "support/FrameFixture.h"
 
@@ -95,7 +96,7 @@ protected:
         case Input::Drop:
         {
             // What GTK does with a drop: asks the target over the point, then hands it the files.
-            auto* target = dynamic_cast<wxFileDropTarget*>(m_frame->m_panel->GetDropTarget());
+            auto* target = dynamic_cast<FileDropTarget*>(m_frame->m_panel->GetDropTarget());
             ASSERT_NE(target, nullptr);
             wxArrayString files;
             files.push_back(m_other);
