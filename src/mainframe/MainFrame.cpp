@@ -476,10 +476,12 @@ void MainFrame::OnShow(wxShowEvent& event)
         // The window manager's decorations are known once the window is up.
         CallAfter([this] { m_screenFit->Shown(); });
         // A user who starts typing types the source; later shows keep the focus the user left.
+        // Now, as the window comes up: later, a focus given on Windows would bring the window
+        // back above whatever opened over it.
         if (!m_focusGiven)
         {
             m_focusGiven = true;
-            CallAfter([this] { m_textSource->SetFocus(); });
+            m_textSource->SetFocus();
         }
     }
     event.Skip();
