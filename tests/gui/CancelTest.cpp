@@ -143,6 +143,31 @@ TEST_F(CancelTest, TheProgressWindowBelongsToTheMainWindowWhichKeepsItsCloseBox)
     EXPECT_EQ(StatusTexts().back(), "Cancelled.");
 }
 
+TEST_F(CancelTest, TheFocusIsGivenBackWhereItWasWhenTheWorkEnds)
+{
+    // Disabled under the work, the control with the focus loses it: a keyboard user must find it
+    // where it was, with or without a progress window (which takes the focus while it shows).
+    Select(m_frame->m_radioSourceFile);
+    ChooseInputFile(m_dir.Write("zeros.bin", std::string(32 << 20, '\0')));
+    Select(m_frame->m_radioFromBase64);
+    for (const bool dialog : {true, false})
+    {
+        SCOPED_TRACE(dialog ? "with the progress window" : "without it");
+        LongWork::SetDialogDelay(dialog ? 0 : 60000);
+        m_seen.clear();
+        WhenDialogShows("Converting ", [](wxProgressDialog*) {});
+        m_frame->m_buttonConvert->SetFocus();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_buttonConvert->HasFocus(); }));
+        RunInLoop([this] { Click(m_frame->m_buttonConvert); });
+        m_timer.Stop();
+        EXPECT_EQ(m_seen.size(), dialog ? 1u : 0u);
+        EXPECT_EQ(StatusTexts().back(), "Done.");
+        EXPECT_TRUE(PumpUntil([this] { return m_frame->m_buttonConvert->HasFocus(); }))
+            << "the focus is on "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
+    }
+}
+
 TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
 {
     Select(m_frame->m_radioSourceFile);

@@ -1,10 +1,12 @@
 #include "common/WindowIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/ScreenFit.h"
+#include "mainframe/WindowFrame.h"
 #include "support/GuiTestEnvironment.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -145,6 +147,31 @@ TEST_F(MainFrameLayoutTest, IsFixedSizeCentredAndAtLeast550Wide)
     const int x64 = m_frame->m_radioLine64->GetPosition().x;
     const int x76 = m_frame->m_radioLine76->GetPosition().x;
     EXPECT_NEAR(x64 - noneX, x76 - x64, 2);
+}
+
+TEST(WindowFrameTest, ANewSizeIsHeldOnlyOnceTheToolkitHasLaidTheWindowOutAtIt)
+{
+    // A window of one size gets its new size from the toolkit a moment after it is asked for;
+    // hints set in between would hold the old size, for the window manager and for GTK itself.
+    wxFrame frame(nullptr, wxID_ANY, "held", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
+    WindowFrame::Prepare(frame);
+    frame.SetClientSize(500, 350);
+    frame.Show();
+    ASSERT_TRUE(PumpUntil([&] { return WindowFrame::HoldSize(frame, wxSize(500, 350)); }));
+
+    const wxSize wanted(560, 390);
+    WindowFrame::ReleaseSize(frame);
+    frame.SetClientSize(wanted);
+    // Asked at once, as an idle check may: the size waits until GTK has it.
+    WindowFrame::HoldSize(frame, wanted);
+    EXPECT_TRUE(PumpUntil([&] { return WindowFrame::HoldSize(frame, wanted); }));
+    ProcessEvents();
+    EXPECT_EQ(frame.GetClientSize(), wanted);
+    const ServerSizes server = OnTheServer(&frame);
+    EXPECT_EQ(server.width, wanted.x);
+    EXPECT_EQ(server.hints.min_width, server.width);
+    EXPECT_EQ(server.hints.max_height, server.height);
 }
 
 // Short work areas: the text boxes give up height first, down to three lines, then the content
