@@ -1,10 +1,28 @@
 #include "common/filecommon.h"
 
+#include "common/FileSystemName.h"
+
 #include <wx/arrstr.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+
+quorvane::FileKind mwFileCommon::Kind(const wxString& path)
+{
+    // A name the system cannot spell is not there.
+    return quorvane::LookUp(FileSystemName(path).value_or(""));
+}
+
+bool mwFileCommon::MayRead(const wxString& path)
+{
+    return quorvane::MayRead(FileSystemName(path).value_or(""));
+}
+
+bool mwFileCommon::MayWrite(const wxString& path)
+{
+    return quorvane::MayWrite(FileSystemName(path).value_or(""));
+}
 
 void mwFileCommon::FileNotFoundMessage(wxString path)
 {
@@ -24,17 +42,19 @@ bool mwFileCommon::CanWriteFile(wxFileName file)
         wxLogError("Error - invalid filename:\n%s\n", fullPath);
         return false;
     }
-    if (!wxFileName::DirExists(file.GetPath(wxPATH_GET_VOLUME)))
+    const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
+    if (Kind(folder) != quorvane::FileKind::Folder)
     {
         wxLogError("Error - folder does not exist:\n%s\n", fullPath);
         return false;
     }
-    if (!file.IsDirWritable())
+    if (!MayWrite(folder))
     {
         wxLogError("Error - no write permission on this folder:\n%s\n", fullPath);
         return false;
     }
-    if (file.FileExists() && !file.IsFileWritable())
+    // A device or pipe is written as a stream: whether it takes the bytes shows as they go.
+    if (Kind(fullPath) == quorvane::FileKind::File && !MayWrite(fullPath))
     {
         wxLogError("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
         return false;
@@ -47,7 +67,7 @@ wxString mwFileCommon::GetExistingFolder(wxString folder)
     wxString result = folder;
     wxFileName name;
     name.AssignDir(folder);
-    while (!result.empty() && !name.DirExists())
+    while (!result.empty() && Kind(name.GetPath()) != quorvane::FileKind::Folder)
     {
         if (name.GetDirCount() == 0)
         {

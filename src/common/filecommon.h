@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileLook.h"
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -10,6 +12,12 @@ class mwFileCommon
 {
 public:
     mwFileCommon() = delete;
+
+    // The system's answers for a name the user gave, asked the way the core opens files, so that
+    // names in deep folders get them too (toolkit calls on Windows stop at 260 characters).
+    static quorvane::FileKind Kind(const wxString& path);
+    static bool MayRead(const wxString& path);
+    static bool MayWrite(const wxString& path);
 
     static void FileNotFoundMessage(wxString path);
     static void FileNotReadableMessage(wxString path);

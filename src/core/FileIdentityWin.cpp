@@ -1,5 +1,6 @@
 #include "core/FileIdentity.h"
 #include "core/NativePath.h"
+#include "core/WinFileOps.h"
 
 #include <windows.h>
 
@@ -8,6 +9,9 @@ namespace quorvane
 
 std::optional<FileIdentity> IdentifyFile(const std::string& path)
 {
+    // A device is known by its name: a program without a console cannot open CON at all.
+    if (win::NamesDevice(NativePath(path).native()))
+        return FileIdentity{};
     // Opened for no access at all, shared every way: looking never disturbs another program.
     const HANDLE file = CreateFileW(NativePath(path).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

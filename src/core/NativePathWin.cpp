@@ -1,4 +1,5 @@
 #include "core/NativePath.h"
+#include "core/WinFileOps.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +22,12 @@ std::wstring Wide(const std::string& bytes)
     return wide;
 }
 
-// Whether the last part of a path names one of the devices every folder has (NUL, CON, COM1...):
-// the long form would name a file instead.
-bool NamesDevice(const std::wstring& path)
+} // namespace
+
+namespace quorvane
+{
+
+bool win::NamesDevice(const std::wstring& path)
 {
     std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
     name = name.substr(0, name.find(L'.'));
@@ -39,17 +43,12 @@ bool NamesDevice(const std::wstring& path)
            name[3] >= L'0' && name[3] <= L'9';
 }
 
-} // namespace
-
-namespace quorvane
-{
-
 std::filesystem::path NativePath(const std::string& bytes)
 {
     if (bytes.empty())
         return std::filesystem::path();
     const std::wstring wide = Wide(bytes);
-    if (wide.size() + kRoomBeside < MAX_PATH || NamesDevice(wide))
+    if (wide.size() + kRoomBeside < MAX_PATH || win::NamesDevice(wide))
         return std::filesystem::path(wide);
     // Past the old limit a name opens only in its long form, where Windows takes it as it
     // stands: whole from the root, with no "." or "..", backslashes only.

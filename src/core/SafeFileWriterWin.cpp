@@ -1,5 +1,7 @@
 #include "core/NativePath.h"
+#include "core/SafeFileWriter.h"
 #include "core/SaveWay.h"
+#include "core/WinFileOps.h"
 #include "core/WinInPlaceWriter.h"
 #include "core/WinReplaceWriter.h"
 #include "core/WinStreamWriter.h"
@@ -16,12 +18,18 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
     const HANDLE existing = CreateFileW(NativePath(path).c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD openError = GetLastError();
     if (existing != INVALID_HANDLE_VALUE)
     {
         if (GetFileType(existing) != FILE_TYPE_DISK)
             return std::make_unique<win::WinStreamWriter>(path, existing, source);
         CloseHandle(existing);
     }
+    // Nor is a new file ever put in place of a device that does not open (CON in a program
+    // without a console, a printer port with nothing behind it).
+    else if (win::NamesDevice(NativePath(path).native()))
+        throw WriteError("cannot write to the device " + path + ": " + win::SystemText(openError) +
+                         ". Nothing was written.");
     // A file with other hard links: a new file in its place would leave them the old bytes.
     const HANDLE linked = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

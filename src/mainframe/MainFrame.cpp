@@ -317,13 +317,14 @@ void MainFrame::DoDiscardResult()
 
 bool MainFrame::CheckInputFile()
 {
-    // A pipe, device or socket is there, not missing: the core refuses it in its own words.
-    if (!wxFileName::Exists(m_fileName, wxFILE_EXISTS_ANY) || wxDirExists(m_fileName))
+    const quorvane::FileKind kind = mwFileCommon::Kind(m_fileName);
+    if (kind == quorvane::FileKind::Missing || kind == quorvane::FileKind::Folder)
     {
         mwFileCommon::FileNotFoundMessage(m_fileName);
         return false;
     }
-    if (!wxIsReadable(wxFileName(m_fileName).GetFullPath()))
+    // A pipe, device or socket is there, not missing: the core refuses it in its own words.
+    if (kind == quorvane::FileKind::File && !mwFileCommon::MayRead(m_fileName))
     {
         mwFileCommon::FileNotReadableMessage(m_fileName);
         return false;
@@ -770,12 +771,13 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event)
         return;
     // Several files: the first is taken, as a chooser that picks one would.
     const wxString path = event.GetFiles()[0];
-    if (wxDirExists(path))
+    const quorvane::FileKind kind = mwFileCommon::Kind(path);
+    if (kind == quorvane::FileKind::Folder)
     {
         wxLogError("Error - A folder cannot be converted, only a file:\n%s", path);
         return;
     }
-    if (!wxFileExists(path))
+    if (kind != quorvane::FileKind::File)
     {
         wxLogError("Error - Only files can be dropped here:\n%s", path);
         return;

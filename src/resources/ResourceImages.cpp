@@ -2,6 +2,7 @@
 
 #include "resources/EmbeddedImages.h"
 #include "resources/NamedResource.h"
+#include "resources/ScaledPictures.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -48,7 +49,7 @@ wxBitmapBundle ResourceImages::Bundle(const wxString& name)
     const wxBitmap twice = Find(name + "@2x");
     if (!single.IsOk() || !twice.IsOk())
         return wxBitmapBundle(single);
-    return wxBitmapBundle::FromBitmaps(single, twice);
+    return wxBitmapBundle::FromImpl(new ScaledPictures({single, twice}));
 }
 
 wxIconBundle ResourceImages::Icons(const wxString& name)

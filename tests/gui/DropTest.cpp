@@ -1,6 +1,7 @@
 #include "core/NativePath.h"
 #include "mainframe/FileDropTarget.h"
 #include "support/FrameFixture.h"
+#include "support/ShortPathLimit.h"
 
 #include <wx/button.h>
 #include <wx/dnd.h>
@@ -78,15 +79,24 @@ TEST_F(DropTest, AFileDeepInFoldersConvertsAndSaves)
     std::filesystem::create_directories(quorvane::NativePath(deep.utf8_string()));
     const wxString input = m_dir.Write(deep.Mid(m_dir.Path().length() + 1) + "/input.bin",
                                        std::string("deep\0bytes", 10));
-    Drop({input});
-    EXPECT_EQ(m_frame->m_textFileName->GetValue(), input);
-    Click(m_frame->m_buttonConvert);
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
-    EXPECT_EQ(m_frame->m_outputData, "ZGVlcABieXRlcw==");
-
     const wxString output = deep + "/output.b64";
-    SaveAs(output);
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    {
+        // Windows' default: plain names stop at 260 characters (Wine has no such limit).
+        const ShortPathLimit limit;
+        if (ShortPathLimit::SystemHasOne())
+        {
+            ASSERT_TRUE(limit.InForce());
+        }
+        Drop({input});
+        EXPECT_EQ(m_frame->m_textFileName->GetValue(), input);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+        Click(m_frame->m_buttonConvert);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+        EXPECT_EQ(m_frame->m_outputData, "ZGVlcABieXRlcw==");
+
+        SaveAs(output);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+    }
     EXPECT_EQ(ReadBytes(output), "ZGVlcABieXRlcw==");
 }
 

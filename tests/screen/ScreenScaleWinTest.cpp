@@ -6,8 +6,8 @@
 #include "resources/ResourceImages.h"
 #include "support/FrameFixture.h"
 
-#include <wx/display.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 
@@ -55,10 +55,8 @@ TEST_F(ScreenScaleTest, FitsTheWorkAreaAndShowsEveryControl)
     }
 }
 
-TEST_F(ScreenScaleTest, PicturesAreTheDrawingsForDoubleScale)
+TEST_F(ScreenScaleTest, PicturesFillTheirBoxesAtEveryScale)
 {
-    if (ScreenDpi() < 192)
-        GTEST_SKIP() << "the double-scale drawings are for 200 % and more";
     const MainApp& app = MainApp::Get();
     AboutDialog about(m_frame, app.m_programName, app.m_versionText, app.m_legalText,
                       app.m_licenceText, "", "");
@@ -76,15 +74,20 @@ TEST_F(ScreenScaleTest, PicturesAreTheDrawingsForDoubleScale)
                 bitmap && child->GetSize() == shownSize)
                 picture = bitmap;
         ASSERT_NE(picture, nullptr);
-        // Pixel for pixel the drawing made for double scale, not the single one stretched.
         constexpr int kSlack = 3;
         const wxRect rect = picture->GetScreenRect();
         const wxImage shown = GrabSettledScreen(wxRect(
             rect.x - kSlack, rect.y - kSlack, rect.width + 2 * kSlack, rect.height + 2 * kSlack));
-        const wxImage drawn = ResourceImages::Bitmap(wxString(name) + "@2x").ConvertToImage();
-        ASSERT_EQ(drawn.GetSize(), rect.GetSize());
+        // At 200 % pixel for pixel the drawing made for it. Elsewhere the picture fills its box,
+        // smoothly shrunk or grown from that drawing: not a smaller drawing framed by the
+        // window's background, nor a larger one cut off.
+        const wxImage twice = ResourceImages::Bitmap(wxString(name) + "@2x").ConvertToImage();
+        const wxImage drawn = twice.GetSize() == rect.GetSize()
+                                  ? twice
+                                  : twice.Scale(rect.width, rect.height, wxIMAGE_QUALITY_HIGH);
         EXPECT_LT(FewestDifferentPixels(shown, drawn, kSlack),
-                  drawn.GetWidth() * drawn.GetHeight() / 100);
+                  drawn.GetWidth() * drawn.GetHeight() / 100)
+            << "at " << ScreenDpi() << " dpi, in a box of " << rect.width << "x" << rect.height;
     }
 }
 
