@@ -3,8 +3,12 @@
 //   window_control press TITLE TEXT   BM_CLICK to the enabled button TEXT in a window TITLE
 //   window_control enabled TITLE TEXT exit code 0 when the button TEXT is enabled
 //   window_control status TITLE       prints the status bar's first field
-// Exit code 1 when no such control is shown.
+//   window_control press-until TITLE TEXT STATUS BUTTON MS
+//                                     presses TEXT, then waits until the status bar reads STATUS
+//                                     and BUTTON is enabled; prints how long that took, in ms
+// Exit code 1 when no such control is shown, 3 when press-until waited MS in vain.
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include <windows.h>
@@ -74,25 +78,61 @@ HWND Find(const wchar_t* title, const wchar_t* className, const wchar_t* text)
     return search.found;
 }
 
+// Sends BM_CLICK without waiting for it: a button's handler may run long work before it returns.
+bool Press(const wchar_t* title, const wchar_t* text)
+{
+    const HWND button = Find(title, L"Button", text);
+    if (!button || !IsWindowEnabled(button))
+        return false;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
+    return true;
+}
+
+bool Enabled(const wchar_t* title, const wchar_t* text)
+{
+    const HWND button = Find(title, L"Button", text);
+    return button && IsWindowEnabled(button);
+}
+
+std::wstring Status(const wchar_t* title)
+{
+    const HWND bar = Find(title, L"msctls_statusbar32", nullptr);
+    return bar ? TextOf(bar) : std::wstring();
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"press" && argc == 4)
-    {
-        const HWND button = Find(argv[2], L"Button", argv[3]);
-        if (!button || !IsWindowEnabled(button))
-            return 1;
-        // A button's handler may run long work before it returns: do not wait for it.
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
-        return 0;
-    }
+        return Press(argv[2], argv[3]) ? 0 : 1;
     if (command == L"enabled" && argc == 4)
+        return Enabled(argv[2], argv[3]) ? 0 : 1;
+    if (command == L"press-until" && argc == 7)
     {
-        const HWND button = Find(argv[2], L"Button", argv[3]);
-        return button && IsWindowEnabled(button) ? 0 : 1;
+        // Timed here, in one process: starting a program for each look takes long on a busy
+        // machine, and that time is not the program's.
+        const ULONGLONG start = GetTickCount64();
+        if (!Press(argv[2], argv[3]))
+            return 1;
+        const ULONGLONG limit = std::wcstoull(argv[6], nullptr, 10);
+        for (;;)
+        {
+            const ULONGLONG waited = GetTickCount64() - start;
+            if (Status(argv[2]) == argv[4] && Enabled(argv[2], argv[5]))
+            {
+                std::printf("%llu\n", waited);
+                return 0;
+            }
+            if (waited > limit)
+            {
+                std::printf("%llu\n", waited);
+                return 3;
+            }
+            Sleep(20);
+        }
     }
     if (command == L"status" && argc == 3)
     {
@@ -102,6 +142,8 @@ int wmain(int argc, wchar_t** argv)
         std::fputws((TextOf(bar) + L"\n").c_str(), stdout);
         return 0;
     }
-    std::fputs("usage: window_control press|enabled TITLE TEXT | status TITLE\n", stderr);
+    std::fputs("usage: window_control press|enabled TITLE TEXT | status TITLE | press-until TITLE "
+               "TEXT STATUS BUTTON MS\n",
+               stderr);
     return 2;
 }

@@ -2,7 +2,7 @@
 # Cancel pressed by a window message, as screen readers and automation tools press buttons:
 # under Wine, CONVERT decoding a large file of zeros is started and its progress window's Cancel pressed with
 # BM_CLICK from another process, twenty times over in one session. Each time the work must end
-# within five seconds: "Cancelled." in the status bar and CONVERT enabled again. The pointer is
+# within five seconds of the press: "Cancelled." in the status bar and CONVERT enabled again. The pointer is
 # not moved meanwhile, so no stray input can wake a program that waits for nothing. Runs on a
 # private 1366x768 display under mutter, where the dialog's end comes with the window
 # manager's messages, as on a user's desktop.
@@ -49,17 +49,16 @@ for try in $(seq "$tries"); do
         sleep 0.1
     done
     $shown || fail "try $try: no progress window with Cancel (status '$(status)')"
-    wine "$control" press Quorvane Cancel || fail "try $try: Cancel could not be pressed"
-    ended=false
-    for _ in $(seq 50); do
-        if [ "$(status)" = "Cancelled." ] && wine "$control" enabled Quorvane CONVERT; then
-            ended=true
-            break
-        fi
-        sleep 0.1
-    done
-    $ended || fail "try $try: the work did not end within five seconds of Cancel" \
-        "(status '$(status)')"
+    # Timed inside one process from the press: the program's time, not that of starting tools.
+    took=$(wine "$control" press-until Quorvane Cancel Cancelled. CONVERT 5000)
+    code=$?
+    took=${took//$'\r'/}
+    case $code in
+    0) echo "try $try: ended ${took} ms after Cancel" ;;
+    1) fail "try $try: Cancel could not be pressed" ;;
+    *) fail "try $try: the work did not end within five seconds of Cancel" \
+        "(${took} ms, status '$(status)')" ;;
+    esac
 done
 
 end_with_alt_f4 $pid "$X" "$Y"
