@@ -302,12 +302,21 @@ def about_item_showing():
 
 
 def open_help_menu():
-    if WAYLAND:
-        # Alt+H through weston sometimes arrives without its Alt: open the menu through the bus.
-        find(frame, "menu", "Help").queryAction().doAction(0)
-    else:
-        key("alt+h")
-    return wait_for(about_item_showing, 10) is not None
+    # A menu opened from the bus has no input event behind it, which a compositor may take as
+    # reason enough to dismiss the popup (once in many runs it did not open): it is asked again,
+    # twice at most, and only a menu that never opens is a fault.
+    for attempt in range(3):
+        if attempt:
+            print("note: the Help menu did not open; again", flush=True)
+        if WAYLAND:
+            # Alt+H through weston sometimes arrives without its Alt: the menu opens through the
+            # bus.
+            find(frame, "menu", "Help").queryAction().doAction(0)
+        else:
+            key("alt+h")
+        if wait_for(about_item_showing, 5) is not None:
+            return True
+    return False
 
 
 check(open_help_menu(), "the Help menu opens")
