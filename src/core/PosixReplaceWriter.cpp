@@ -107,6 +107,15 @@ bool PosixReplaceWriter::Step(std::size_t bytes)
         }
         written += static_cast<std::size_t>(n);
     }
+    // The disk gets the bytes while the rest is converted: left to the end, a gigabyte's
+    // writing would all wait in the final sync, with every core idle.
+    m_written += piece.size();
+    if (m_written - m_sent >= kWritebackBytes)
+    {
+        sync_file_range(File(), static_cast<off_t>(m_sent), static_cast<off_t>(m_written - m_sent),
+                        SYNC_FILE_RANGE_WRITE);
+        m_sent = m_written;
+    }
     return m_last;
 }
 

@@ -42,6 +42,10 @@ private:
     std::unique_ptr<NamedFile> m_named;
     bool m_keepsEntries = false;
     bool m_last = false;
+    // What is written, and how much of it is on its way to the disk.
+    static constexpr std::uintmax_t kWritebackBytes = 8 << 20;
+    std::uintmax_t m_written = 0;
+    std::uintmax_t m_sent = 0;
     bool m_placed = false;
 };
 
