@@ -15,6 +15,10 @@ long PeakKiB();
 std::FILE* OpenCommand(const std::string& command);
 void CloseCommand(std::FILE* output);
 
+// Returns once every file written so far is on disk, so that the system's writing of them does
+// not slow what is measured next.
+void SettleDisk();
+
 // Whether coreutils' base64 and basenc are there to compare with.
 bool HasCoreutils();
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench
 {
@@ -38,6 +39,11 @@ void CloseCommand(std::FILE* output)
 bool HasCoreutils()
 {
     return true;
+}
+
+void SettleDisk()
+{
+    sync();
 }
 
 } // namespace bench

@@ -45,4 +45,10 @@ bool HasCoreutils()
     return false;
 }
 
+void SettleDisk()
+{
+    // Flushing a whole volume takes administrator rights there; under Wine only the ratios
+    // count, and both sides of each see the same disk.
+}
+
 } // namespace bench

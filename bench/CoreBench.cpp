@@ -256,6 +256,8 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir)
             mixed.append(text, at, 76).append(at % 7 == 0 ? " =\n" : "\r\n");
         std::ofstream(noisy, std::ios::binary) << mixed;
     }
+    // Three gibibytes just written would otherwise go to the disk during the first row.
+    bench::SettleDisk();
     const unsigned cores = quorvane::CoresForThisProcess();
     const double target = 0.9 * std::min(cores, 2u);
     std::printf("\n%-28s %9s %9s %7s   (%u cores)\n", "Save File, MiB/s of input", "1 thread",
@@ -361,6 +363,7 @@ int main(int argc, char** argv)
         text.append((4 - text.size() % 4) % 4, '=');
         std::ofstream(encodedUrlPadded, std::ios::binary) << text;
     }
+    bench::SettleDisk();
 
     const Row rows[] = {
         {"encode Base64, None", quorvane::ToBase64, 0, "base64 -w 0 FILE"},
