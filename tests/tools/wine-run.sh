@@ -8,11 +8,12 @@ if [ -z "${WINEPREFIX:-}" ]; then
     [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
 fi
 # Through a file, not a pipe: Wine's desktop process, started by the first window, inherits
-# the output and outlives the test, and CTest would wait for it to close.
+# the output and outlives the test, and CTest would wait for it to close. The file is passed
+# on as it grows, so a test that never ends and is stopped still shows how far it got.
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-wine "$@" >"$output" 2>&1 </dev/null
-status=$?
+wine "$@" >"$output" 2>&1 </dev/null &
+program=$!
 # Windows ends lines with CR LF; CTest reads test lists line by line.
-tr -d '\r' <"$output"
-exit $status
+tail -n +1 -s 0.05 --pid="$program" -f "$output" | sed -u 's/\r$//'
+wait "$program"
