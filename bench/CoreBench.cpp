@@ -239,10 +239,10 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
 }
 
 // Save File on one thread (the caller's, as on a one-core machine) against every core, the same
-// run, interleaved, best of three: the encoders, and the decoders on clean text and on text
-// with a line break every 76 characters and noise. Target: 0.9 of the one thread's speed more
-// for each core, up to two (1.8 x on two cores).
-bool SaveWorkersBench(const std::string& input, const std::string& dir)
+// run, interleaved, best of `runs` (a shared machine's slow minutes hit either side): the encoders,
+// and the decoders on clean text and on text with a line break every 76 characters and noise.
+// Target: 0.9 of the one thread's speed more for each core, up to two (1.8 x on two cores).
+bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs)
 {
     const std::string out = dir + "/quorvane-bench-workers.out";
     const std::string clean = dir + "/quorvane-bench-clean.b64";
@@ -281,7 +281,7 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir)
             writer.Commit();
         };
         std::vector<double> best(2, 1e30);
-        for (int run = 0; run < 3; ++run)
+        for (int run = 0; run < runs; ++run)
             for (const unsigned workers : {1u, 0u})
             {
                 double& slot = best[workers == 1 ? 0 : 1];
@@ -308,6 +308,7 @@ int main(int argc, char** argv)
     std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     bool memoryOnly = false;
     bool workersOnly = false;
+    int saveRuns = 5;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -319,7 +320,9 @@ int main(int argc, char** argv)
             memoryOnly = true;
         if (arg == "--workers-only")
             workersOnly = true;
-        if (arg == "--size-mib" && i + 1 < argc)
+        if (arg == "--save-runs" && i + 1 < argc)
+            saveRuns = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--size-mib" && i + 1 < argc)
             sizeMiB = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--rss-mib" && i + 1 < argc)
         {
@@ -351,7 +354,7 @@ int main(int argc, char** argv)
     WriteFile(input, sizeMiB << 20);
     if (workersOnly)
     {
-        const bool met = SaveWorkersBench(input, dir);
+        const bool met = SaveWorkersBench(input, dir, saveRuns);
         std::remove(input.c_str());
         return met ? 0 : 1;
     }
@@ -443,7 +446,7 @@ int main(int argc, char** argv)
     std::printf("targets (core >= 0.95 x bare, stepped >= 0.97 x bare): %s\n",
                 met ? "met" : "NOT met");
     SaveSpeedBench(input, dir);
-    SaveWorkersBench(input, dir);
+    SaveWorkersBench(input, dir, saveRuns);
     std::remove(input.c_str());
 
     return MemoryBench(argv[0], dir, rssMiB);
