@@ -73,7 +73,8 @@ void ConversionSource::Fill()
 {
     while (!m_end && m_workers.Pending() < m_inFlight)
     {
-        std::string piece = std::move(m_carry);
+        std::string piece = m_workers.Spare();
+        piece.assign(m_carry);
         const std::size_t had = piece.size();
         piece.resize(had + m_pieceBytes);
         m_file.read(piece.data() + had, static_cast<std::streamsize>(m_pieceBytes));
@@ -86,7 +87,10 @@ void ConversionSource::Fill()
         piece.resize(cut);
         // An empty file still has a result (an encoder's line feed), from one empty piece.
         if (piece.empty() && (m_queued || !m_end))
+        {
+            m_workers.GiveBack(std::move(piece));
             continue;
+        }
         m_queued = true;
         m_sizes.push_back(piece.size());
         m_workers.Give(std::move(piece));
@@ -115,7 +119,8 @@ bool ConversionSource::Next(std::size_t bytes, std::string_view& piece)
         m_done += m_currentInput;
         m_currentInput = 0;
         m_given = 0;
-        std::string().swap(m_current);
+        m_workers.GiveBack(std::move(m_current));
+        m_current.clear();
         Fill();
         if (m_workers.Pending() > 0)
         {

@@ -3,6 +3,14 @@
 namespace quorvane
 {
 
+namespace
+{
+
+// As many as the pieces and results that can be in flight at once, with room to spare.
+constexpr std::size_t kMostSpare = 16;
+
+} // namespace
+
 ConversionWorkers::ConversionWorkers(const Converter& converter, unsigned workers)
     : m_converter(converter)
 {
@@ -55,17 +63,50 @@ std::string ConversionWorkers::Take()
     return std::move(job->output);
 }
 
-void ConversionWorkers::Convert(Job& job) const
+std::string ConversionWorkers::Spare()
 {
+    const std::lock_guard lock(m_mutex);
+    return SpareLocked();
+}
+
+void ConversionWorkers::GiveBack(std::string bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    GiveBackLocked(std::move(bytes));
+}
+
+std::string ConversionWorkers::SpareLocked()
+{
+    if (m_spare.empty())
+        return {};
+    std::string bytes = std::move(m_spare.back());
+    m_spare.pop_back();
+    return bytes;
+}
+
+void ConversionWorkers::GiveBackLocked(std::string bytes)
+{
+    bytes.clear();
+    if (m_spare.size() < kMostSpare && bytes.capacity() > 0)
+        m_spare.push_back(std::move(bytes));
+}
+
+void ConversionWorkers::Convert(Job& job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        job.output = SpareLocked();
+    }
     try
     {
-        job.output = m_converter.ConvertBytes(job.input);
+        m_converter.ConvertBytes(job.input, job.output);
     }
     catch (...)
     {
         job.error = std::current_exception();
     }
-    std::string().swap(job.input);
+    const std::lock_guard lock(m_mutex);
+    GiveBackLocked(std::move(job.input));
 }
 
 void ConversionWorkers::Work()

@@ -34,6 +34,13 @@ public:
     // Pieces queued whose results have not been taken.
     std::size_t Pending() const { return m_jobs.size(); }
 
+    // Buffers are used again, for pieces and results alike: a fresh one of a few MiB would
+    // come from the system and go back each time, at the cost of page faults on every core.
+    // An empty buffer, with the room of one given back if there is one.
+    std::string Spare();
+    // Keeps a buffer no longer needed for a later piece or result (a few at most).
+    void GiveBack(std::string bytes);
+
 private:
     struct Job
     {
@@ -44,7 +51,9 @@ private:
     };
 
     void Work();
-    void Convert(Job& job) const;
+    void Convert(Job& job);
+    std::string SpareLocked();
+    void GiveBackLocked(std::string bytes);
 
     const Converter m_converter;
     std::mutex m_mutex;
@@ -54,6 +63,7 @@ private:
     std::deque<std::unique_ptr<Job>> m_jobs;
     std::size_t m_started = 0;
     bool m_stopping = false;
+    std::vector<std::string> m_spare;
     std::vector<std::thread> m_threads;
 };
 

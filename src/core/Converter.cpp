@@ -74,9 +74,15 @@ CryptoPP::BufferedTransformation* Converter::NewFilter(CryptoPP::BufferedTransfo
 std::string Converter::ConvertBytes(const std::string& input) const
 {
     std::string result;
+    ConvertBytes(input, result);
+    return result;
+}
+
+void Converter::ConvertBytes(const std::string& input, std::string& result) const
+{
+    result.clear();
     result.reserve(static_cast<std::size_t>(ResultCapacity(input.size())));
     CryptoPP::StringSource source(input, true, NewFilter(new CryptoPP::StringSink(result)));
-    return result;
 }
 
 void Release(std::string& bytes)

@@ -56,6 +56,8 @@ public:
     std::uintmax_t ResultCapacity(std::uintmax_t inputSize) const;
 
     std::string ConvertBytes(const std::string& input) const;
+    // The same into `result`, whose room is kept: a buffer used again costs no new memory.
+    void ConvertBytes(const std::string& input, std::string& result) const;
     // path holds the file-system bytes of the name; the file is read in binary mode, in one
     // step (SteppedConversion reads it in several). Throws ReadError for anything but a
     // regular file (a pipe or device may have no end) and for a file whose size, time or
