@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The system's keys during long work, under Wine: while Save File writes a large file over an
-# existing one, Alt+F4 (the close command's key) ends the program with exit code 0 within five
-# seconds, and the old file is left as it was with nothing of ours beside it.
+# existing one and its progress window shows, Alt+F4 (the close command's key) pressed in the
+# main window ends the program with exit code 0 within five seconds, and the old file is left as
+# it was with nothing of ours beside it.
 set -u
 program=$1
 . "$(dirname "$0")/wine_window.sh"
 begin_program_test
 windows() { echo "Z:${1//\//\\}"; }
-# Zeros on disk take no time to make and as long as any bytes to convert: about a gibibyte of
-# Base64, many seconds of work under Wine.
-truncate -s 768M "$work/input.bin"
+# Zeros on disk take no time to make and as long as any bytes to convert: nearly three gibibytes
+# of Base64, seconds of work under Wine however many cores convert them.
+truncate -s 2G "$work/input.bin"
 printf 'the old file' >"$work/old.b64"
 
 start_program "$program" "$work/out.log" || fail "$start_failure"
+main=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
 # File, Browse..., Save File: found from the window's corners.
 xdotool mousemove $((X + 41)) $((Y + 156)) click 1
 sleep 0.5
@@ -28,8 +30,18 @@ for _ in $(seq 100); do
 done
 ls -A "$work" | grep -q '^\.old\.b64\.quorvane-' || fail "the save never started"
 
-xdotool mousemove $((X + 335)) $((Y + 70))
-sleep 0.2
+# The progress window takes the keyboard when it shows, half a second in: a key pressed just
+# then goes to it or to no window at all. Once it is there, the main window is clicked, which
+# gives the keyboard back to it.
+progress=
+for _ in $(seq 100); do
+    progress=$(xdotool search --onlyvisible --name '^Quorvane$' | grep -vx "$main" | head -n 1)
+    [ -n "$progress" ] && break
+    sleep 0.1
+done
+[ -n "$progress" ] || fail "no progress window"
+xdotool mousemove $((X + 335)) $((Y + 70)) click 1
+sleep 0.3
 xdotool key alt+F4
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
