@@ -82,6 +82,7 @@ void ScreenFit::Check()
 {
     if (!m_fitted)
         return;
+    NoteFrame();
     if (*m_fitted != Current())
         Apply(WorkArea(m_frame), false);
     // The window cannot be resized by the user: a size it did not get is the toolkit's or the
@@ -114,14 +115,32 @@ void ScreenFit::Resize()
 ScreenFit::Setting ScreenFit::Current() const
 {
     return {wxDisplay::GetFromWindow(&m_frame), WorkArea(m_frame), m_frame.GetContentScaleFactor(),
-            m_frame.GetDPIScaleFactor(), DecorationSize(m_frame)};
+            m_frame.GetDPIScaleFactor(), Decorations()};
+}
+
+wxSize ScreenFit::Decorations() const
+{
+    // Once a window manager has framed the window, a frame that looks gone is being rebuilt and
+    // comes back as it was: fitting the window for no frame would give it new size hints, which
+    // may have the frame rebuilt again, and the window would change size back and forth.
+    const wxSize seen = DecorationSize(m_frame);
+    if (seen == wxSize() && m_framed && m_fitted)
+        return m_fitted->decorations;
+    return seen;
+}
+
+void ScreenFit::NoteFrame()
+{
+    if (m_frame.IsShown() && WindowFrame::Extents(m_frame) != wxSize())
+        m_framed = true;
 }
 
 void ScreenFit::Apply(const wxRect& area, bool centre)
 {
     MainFrame& frame = m_frame;
     auto* panel = static_cast<wxScrolledWindow*>(frame.m_panel);
-    const wxSize decorations = DecorationSize(frame);
+    NoteFrame();
+    const wxSize decorations = Decorations();
     const int bars = BarsHeight(frame);
 
     // From the full layout: the work area may have grown since the last fit.

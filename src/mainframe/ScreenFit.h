@@ -53,6 +53,10 @@ private:
         bool operator==(const Setting&) const = default;
     };
     Setting Current() const;
+    // The decorations to fit for now.
+    wxSize Decorations() const;
+    // Notes whether a window manager has framed the window.
+    void NoteFrame();
     // Gives the window the client size of the last fit.
     void Resize();
 
@@ -66,4 +70,6 @@ private:
     int m_corrections = 0;
     // Whether the window manager has been told the window's one size.
     bool m_held = false;
+    // Whether a window manager's frame has been seen round the window.
+    bool m_framed = false;
 };

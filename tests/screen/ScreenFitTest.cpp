@@ -23,11 +23,53 @@
 #include <utility>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace
 {
+
+// The frame extents a window manager gives a window (left, right, top, bottom): what the toolkit
+// knows of its frame.
+class FrameExtents
+{
+public:
+    explicit FrameExtents(GdkWindow* window)
+        : m_display(GDK_WINDOW_XDISPLAY(window)), m_id(GDK_WINDOW_XID(window)),
+          m_atom(XInternAtom(m_display, "_NET_FRAME_EXTENTS", False))
+    {
+    }
+
+    std::vector<long> Get() const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> extents;
+        if (XGetWindowProperty(m_display, m_id, m_atom, 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32 && count == 4)
+            extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
+        if (data)
+            XFree(data);
+        return extents;
+    }
+
+    void Set(const std::vector<long>& extents)
+    {
+        XChangeProperty(m_display, m_id, m_atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(extents.data()),
+                        static_cast<int>(extents.size()));
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display;
+    Window m_id;
+    Atom m_atom;
+};
 
 class ScreenFitTest : public FrameFixture
 {
@@ -45,18 +87,26 @@ protected:
     {
         wxRect last;
         int unchanged = 0;
+        // The last few changes, for the message.
+        std::vector<std::string> changes;
         EXPECT_TRUE(PumpUntil(
             [&]
             {
                 const wxRect now = Outer();
-                unchanged = now == last ? unchanged + 1 : 0;
-                last = now;
                 const int inner =
                     gdk_window_get_height(gtk_widget_get_window(m_frame->GetHandle()));
+                if (now != last)
+                {
+                    changes.push_back(RectText(now) + " (" + std::to_string(inner) + " inside)");
+                    if (changes.size() > 8)
+                        changes.erase(changes.begin());
+                }
+                unchanged = now == last ? unchanged + 1 : 0;
+                last = now;
                 return now.height > inner && unchanged >= 100;
             },
             std::chrono::seconds(10)))
-            << "the window never settled: " << RectText(Outer());
+            << "the window never settled; its last changes: " << testing::PrintToString(changes);
     }
 };
 
@@ -99,6 +149,31 @@ TEST_F(ScreenFitTest, FitsTheWorkAreaShowsEveryControlAndStaysWhereItIsMoved)
     EXPECT_FALSE(PumpUntil([&] { return Outer() != moved; }, std::chrono::milliseconds(1500)))
         << "it did not stay where it was moved: " << RectText(moved) << " became "
         << RectText(Outer());
+}
+
+TEST_F(ScreenFitTest, KeepsItsSizeWhileTheWindowManagerRebuildsItsFrame)
+{
+    if (!std::getenv("QUORVANE_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs a window manager and a screen of its own: see run_on_screen.sh";
+    WaitUntilSettled();
+    const wxRect fitted = Outer();
+    const wxSize client = m_frame->GetClientSize();
+    // A window manager rebuilding its frame (as one may on new size hints) leaves the window
+    // bare for a moment. Fitted for no frame, the window would get new size hints, so perhaps
+    // a new frame, and so on.
+    FrameExtents extents(gtk_widget_get_window(m_frame->GetHandle()));
+    const std::vector<long> framed = extents.Get();
+    ASSERT_EQ(framed.size(), 4u);
+    ASSERT_GT(framed[2], 0) << "no title bar";
+    extents.Set({0, 0, 0, 0});
+    const auto resized = [&] { return m_frame->GetClientSize() != client; };
+    EXPECT_FALSE(PumpUntil(resized, std::chrono::milliseconds(200)))
+        << "resized to " << m_frame->GetClientSize().x << "x" << m_frame->GetClientSize().y;
+    extents.Set(framed);
+    EXPECT_FALSE(PumpUntil(resized, std::chrono::seconds(2)))
+        << "resized to " << m_frame->GetClientSize().x << "x" << m_frame->GetClientSize().y;
+    WaitUntilSettled();
+    EXPECT_EQ(Outer(), fitted);
 }
 
 TEST_F(ScreenFitTest, PicturesAreSharpWhereTheScreenDoublesItsPixels)
