@@ -166,12 +166,19 @@ TEST(WindowFrameTest, ANewSizeIsHeldOnlyOnceTheToolkitHasLaidTheWindowOutAtIt)
     // Asked at once, as an idle check may: the size waits until GTK has it.
     WindowFrame::HoldSize(frame, wanted);
     EXPECT_TRUE(PumpUntil([&] { return WindowFrame::HoldSize(frame, wanted); }));
-    ProcessEvents();
+    // GTK hands the hints to the X server at its next layout.
+    ServerSizes server;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            server = OnTheServer(&frame);
+            return server.width == wanted.x && server.hints.min_width == server.width &&
+                   server.hints.max_height == server.height;
+        }))
+        << "the server has " << server.width << "x" << server.height << ", held at "
+        << server.hints.min_width << "x" << server.hints.min_height << " to "
+        << server.hints.max_width << "x" << server.hints.max_height;
     EXPECT_EQ(frame.GetClientSize(), wanted);
-    const ServerSizes server = OnTheServer(&frame);
-    EXPECT_EQ(server.width, wanted.x);
-    EXPECT_EQ(server.hints.min_width, server.width);
-    EXPECT_EQ(server.hints.max_height, server.height);
 }
 
 // Short work areas: the text boxes give up height first, down to three lines, then the content
