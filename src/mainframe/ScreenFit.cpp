@@ -131,7 +131,8 @@ wxSize ScreenFit::Decorations() const
 
 void ScreenFit::NoteFrame()
 {
-    if (m_frame.IsShown() && WindowFrame::Extents(m_frame) != wxSize())
+    // Asked on every idle check until seen: each look is a round trip to the X server.
+    if (!m_framed && m_frame.IsShown() && WindowFrame::Extents(m_frame) != wxSize())
         m_framed = true;
 }
 
