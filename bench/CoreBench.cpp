@@ -65,6 +65,13 @@ double Time(const std::function<void()>& work, int runs = 3)
     return best;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 void WriteFile(const std::string& path, std::uint64_t bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -239,9 +246,12 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
 }
 
 // Save File on one thread (the caller's, as on a one-core machine) against every core, the same
-// run, interleaved, best of `runs` (a shared machine's slow minutes hit either side): the encoders,
-// and the decoders on clean text and on text with a line break every 76 characters and noise.
-// Target: 0.9 of the one thread's speed more for each core, up to two (1.8 x on two cores).
+// run, interleaved, `runs` times each: the encoders, and the decoders on clean text and on text
+// with a line break every 76 characters and noise. A shared machine's speed drifts by half from
+// one minute to the next, so the ratio held to the target is the median of each pair of runs
+// made one after the other (the drift touches both alike); the best of each side is printed
+// beside it. Target: 0.9 of the one thread's speed more for each core, up to two (1.8 x on two
+// cores).
 bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs)
 {
     const std::string out = dir + "/quorvane-bench-workers.out";
@@ -260,8 +270,8 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs
     bench::SettleDisk();
     const unsigned cores = quorvane::CoresForThisProcess();
     const double target = 0.9 * std::min(cores, 2u);
-    std::printf("\n%-28s %9s %9s %7s   (%u cores)\n", "Save File, MiB/s of input", "1 thread",
-                "all", "ratio", cores);
+    std::printf("\n%-28s %9s %9s %7s %7s %7s   (%u cores)\n", "Save File, MiB/s of input",
+                "1 thread", "all", "ratio", "lowest", "bests", cores);
     bool met = true;
     for (const auto& [name, type, line, file] :
          {std::tuple{"encode Base64, None", quorvane::ToBase64, 0, &input},
@@ -280,21 +290,29 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs
             quorvane::SafeFileWriter writer(out, source);
             writer.Commit();
         };
-        std::vector<double> best(2, 1e30);
+        std::vector<double> one;
+        std::vector<double> all;
+        std::vector<double> ratios;
         for (int run = 0; run < runs; ++run)
+        {
             for (const unsigned workers : {1u, 0u})
             {
-                double& slot = best[workers == 1 ? 0 : 1];
-                slot = std::min(slot, Time([&] { save(workers); }, 1));
+                (workers == 1 ? one : all).push_back(Time([&] { save(workers); }, 1));
                 std::remove(out.c_str());
             }
-        const double ratio = best[0] / best[1];
+            ratios.push_back(one.back() / all.back());
+        }
+        const double ratio = Median(ratios);
         met = met && ratio >= target;
-        std::printf("%-28s %9.0f %9.0f %7.2f\n", name, mib / best[0], mib / best[1], ratio);
+        std::printf("%-28s %9.0f %9.0f %7.2f %7.2f %7.2f\n", name, mib / Median(one),
+                    mib / Median(all), ratio, *std::min_element(ratios.begin(), ratios.end()),
+                    *std::min_element(one.begin(), one.end()) /
+                        *std::min_element(all.begin(), all.end()));
     }
     std::remove(clean.c_str());
     std::remove(noisy.c_str());
-    std::printf("target (all >= %.1f x one thread): %s\n", target, met ? "met" : "NOT met");
+    std::printf("target (median ratio of every row >= %.1f x one thread): %s\n", target,
+                met ? "met" : "NOT met");
     return met;
 }
 
