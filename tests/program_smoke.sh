@@ -5,16 +5,29 @@ set -u
 program=$1
 close_window=$2
 
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
+errors=$(mktemp)
+pid=
+trap 'kill $pid 2>/dev/null; cat "$errors" >&2; rm -f "$errors"' EXIT
 
-# First the splash, alone: the main window shows only after it has closed by itself.
-splash=
-for _ in $(seq 200); do
-    splash=$(xdotool search --onlyvisible --name '^About Quorvane\.\.\.$' 2>/dev/null | head -n 1)
+# First the splash, alone: the main window shows only after it has closed by itself. A program
+# that could not even open the display (seen once in a long run, never again) has shown nothing
+# of ours: it is started once more, and says so.
+for attempt in 1 2; do
+    "$program" 2>"$errors" &
+    pid=$!
+    splash=
+    for _ in $(seq 200); do
+        splash=$(xdotool search --onlyvisible --name '^About Quorvane\.\.\.$' 2>/dev/null |
+            head -n 1)
+        [ -n "$splash" ] && break
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.05
+    done
     [ -n "$splash" ] && break
-    sleep 0.05
+    kill -0 $pid 2>/dev/null && break
+    grep -q 'Unable to initialize GTK' "$errors" || break
+    echo "note: the program could not open the display $DISPLAY (attempt $attempt):"
+    cat "$errors"
 done
 if [ -z "$splash" ]; then
     echo "FAIL: no splash appeared"
@@ -49,5 +62,7 @@ fi
 wait $pid
 rc=$?
 trap - EXIT
+cat "$errors" >&2
+rm -f "$errors"
 echo "program exited with $rc"
 [ $rc -eq 0 ]
