@@ -249,9 +249,9 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
 // run, interleaved, `runs` times each: the encoders, and the decoders on clean text and on text
 // with a line break every 76 characters and noise. A shared machine's speed drifts by half from
 // one minute to the next, so the ratio held to the target is the median of each pair of runs
-// made one after the other (the drift touches both alike); the best of each side is printed
-// beside it. Target: 0.9 of the one thread's speed more for each core, up to two (1.8 x on two
-// cores).
+// made one after the other (the drift touches both alike); the speeds printed are medians, and
+// the lowest pair and the ratio of the two bests are printed beside it. Target: 0.9 of the one
+// thread's speed more for each core, up to two (1.8 x on two cores).
 bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs)
 {
     const std::string out = dir + "/quorvane-bench-workers.out";

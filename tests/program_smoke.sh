@@ -10,8 +10,8 @@ pid=
 trap 'kill $pid 2>/dev/null; cat "$errors" >&2; rm -f "$errors"' EXIT
 
 # First the splash, alone: the main window shows only after it has closed by itself. A program
-# that could not even open the display (seen once in a long run, never again) has shown nothing
-# of ours: it is started once more, and says so.
+# that could not even open the display (seen once in a long run) has shown nothing of ours: it
+# is started once more, and says so.
 for attempt in 1 2; do
     "$program" 2>"$errors" &
     pid=$!
