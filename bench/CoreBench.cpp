@@ -2,7 +2,8 @@
 // (unreserved sink, then a copy) and coreutils, all on one generated file in one run, and of
 // Save File streamed against converting first and writing after; then the peak memory of
 // CONVERT and of Save File over the idle process for files of 1 and 4 GiB, each measured in a
-// child process of its own (--memory-only runs just these).
+// child process of its own, and Save File decoding such files of zero bytes with four alphabet
+// characters in them (--memory-only runs just these).
 //
 //   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N,N...] [--memory-only]
 #include "BenchPlatform.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -121,20 +123,105 @@ int ConvertRssChild(const std::string& path)
     return 0;
 }
 
-// Save File of a file, as the window runs it: converted while it is written.
-int SaveRssChild(const std::string& path, const std::string& out)
+// Save File of a file, as the window runs it: converted while it is written ("to Base64" with
+// 76-character lines, or `type`).
+int SaveRssChild(const std::string& path, const std::string& out, int type = quorvane::ToBase64)
 {
     const long before = ResidentKiB();
-    const quorvane::Converter converter(quorvane::ToBase64, 2);
+    const auto start = Clock::now();
+    const quorvane::Converter converter(type, 2);
     quorvane::ConversionSource source(converter, path, quorvane::kFileDisplayLimit);
     quorvane::SafeFileWriter writer(out, source);
     while (!writer.Step())
     {
     }
     writer.Commit();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::ifstream saved(out, std::ios::binary | std::ios::ate);
-    std::printf("%ju %ld %ld 0\n", static_cast<std::uintmax_t>(saved.tellg()), before, PeakKiB());
+    std::printf("%ju %ld %ld %f\n", static_cast<std::uintmax_t>(saved.tellg()), before, PeakKiB(),
+                seconds);
     return 0;
+}
+
+struct ChildFigures
+{
+    std::uintmax_t resultBytes = 0;
+    double overMiB = 0; // peak memory over the idle process
+    double seconds = 0;
+};
+
+// Runs one of the children above; false when it failed.
+bool RunChild(const std::string& command, ChildFigures& figures)
+{
+    FILE* child = bench::OpenCommand(command);
+    long beforeKiB = 0;
+    long peakKiB = 0;
+    const bool got = child && std::fscanf(child, "%ju %ld %ld %lf", &figures.resultBytes,
+                                          &beforeKiB, &peakKiB, &figures.seconds) == 4;
+    if (child)
+        bench::CloseCommand(child);
+    figures.overMiB = static_cast<double>(peakKiB - beforeKiB) / 1024;
+    return got;
+}
+
+// Save File "from Base64" of a file of zero bytes (a disk image, a binary file chosen by
+// mistake) with four alphabet characters in it, one group split between its first bytes and
+// its last, against the same file with none: the decoder skips what is around them, so it
+// must take about as long and as little memory, whatever the size.
+bool FewAlphabetBench(const std::string& self, const std::string& dir,
+                      const std::vector<std::uint64_t>& sizesMiB)
+{
+    const std::string input = dir + "/quorvane-bench-sparse.b64";
+    const std::string saved = dir + "/quorvane-bench-sparse.bin";
+    constexpr double kLimitMiB = 64;
+    constexpr double kTimesZeros = 3;
+    bool met = true;
+    std::printf("\n%-38s %9s %9s %16s %14s\n", "Save File, from Base64", "MiB/s", "seconds",
+                "peak over idle", "x zero bytes");
+    for (const std::uint64_t mib : sizesMiB)
+    {
+        double zerosSeconds = 0;
+        for (const bool letters : {false, true})
+        {
+            // Sparse: its zeros cost no disk and come back at once.
+            std::remove(input.c_str());
+            std::ofstream(input, std::ios::binary) << (letters ? "QUJ" : "");
+            std::filesystem::resize_file(input, mib << 20);
+            if (letters)
+                std::fstream(input, std::ios::binary | std::ios::in | std::ios::out)
+                    .seekp(static_cast<std::streamoff>((mib << 20) - 1))
+                    .put('D');
+            ChildFigures figures;
+            const bool got = RunChild(self + " --save-rss-child " + input + " " + saved + " " +
+                                          std::to_string(quorvane::FromBase64),
+                                      figures);
+            std::remove(saved.c_str());
+            const std::string name =
+                std::to_string(mib) + " MiB, " + (letters ? "four alphabet characters" : "none");
+            if (!got)
+            {
+                std::printf("%-38s the child process failed\n", name.c_str());
+                met = false;
+                continue;
+            }
+            if (!letters)
+                zerosSeconds = figures.seconds;
+            const double times = figures.seconds / zerosSeconds;
+            const bool rowMet = figures.overMiB < kLimitMiB && (!letters || times <= kTimesZeros);
+            met = met && rowMet;
+            char timesText[16] = "";
+            if (letters)
+                std::snprintf(timesText, sizeof timesText, "%.2f", times);
+            std::printf("%-38s %9.0f %9.2f %12.1f MiB %14s %s\n", name.c_str(),
+                        static_cast<double>(mib) / figures.seconds, figures.seconds,
+                        figures.overMiB, timesText, rowMet ? "met" : "NOT met");
+        }
+    }
+    std::remove(input.c_str());
+    std::printf("few alphabet characters (under 64 MiB over idle, at most 3 x the time of zero "
+                "bytes): %s\n",
+                met ? "met" : "NOT met");
+    return met;
 }
 
 // The memory CONVERT and Save File take over the idle process, for files of each size, each
@@ -157,15 +244,9 @@ int MemoryBench(const std::string& self, const std::string& dir,
         {
             const std::string command = self + (save ? " --save-rss-child " + big + " " + saved
                                                      : " --convert-rss-child " + big);
-            FILE* child = bench::OpenCommand(command);
-            std::uintmax_t resultBytes = 0;
-            long beforeKiB = 0;
-            long peakKiB = 0;
-            double seconds = 0;
-            const bool got = child && std::fscanf(child, "%ju %ld %ld %lf", &resultBytes,
-                                                  &beforeKiB, &peakKiB, &seconds) == 4;
-            if (child)
-                bench::CloseCommand(child);
+            ChildFigures figures;
+            const bool got = RunChild(command, figures);
+            const double seconds = figures.seconds;
             std::remove(saved.c_str());
             if (!got)
             {
@@ -174,12 +255,12 @@ int MemoryBench(const std::string& self, const std::string& dir,
                 met = false;
                 continue;
             }
-            const double over = static_cast<double>(peakKiB - beforeKiB) / 1024;
+            const double over = figures.overMiB;
             met = met && over < kLimitMiB;
             std::printf(
                 "%-32s %12.0f %11.1f MiB %16s\n",
                 ((save ? "Save File, " : "CONVERT, ") + std::to_string(mib) + " MiB file").c_str(),
-                static_cast<double>(resultBytes) / (1 << 20), over,
+                static_cast<double>(figures.resultBytes) / (1 << 20), over,
                 over < kLimitMiB ? "met" : "NOT met");
             if (!save)
             {
@@ -194,7 +275,8 @@ int MemoryBench(const std::string& self, const std::string& dir,
     std::printf("memory target (under 64 MiB over idle at every size): %s\n",
                 met ? "met" : "NOT met");
     std::printf("CONVERT's preview (under 0.5 s at every size): %s\n", quick ? "met" : "NOT met");
-    return met && quick ? 0 : 1;
+    const bool few = FewAlphabetBench(self, dir, sizesMiB);
+    return met && quick && few ? 0 : 1;
 }
 
 // Save File of a file streamed against the window's former way, the whole result converted into
@@ -333,7 +415,8 @@ int main(int argc, char** argv)
         if (arg == "--convert-rss-child" && i + 1 < argc)
             return ConvertRssChild(argv[i + 1]);
         if (arg == "--save-rss-child" && i + 2 < argc)
-            return SaveRssChild(argv[i + 1], argv[i + 2]);
+            return SaveRssChild(argv[i + 1], argv[i + 2],
+                                i + 3 < argc ? std::atoi(argv[i + 3]) : quorvane::ToBase64);
         if (arg == "--memory-only")
             memoryOnly = true;
         if (arg == "--workers-only")

@@ -83,16 +83,25 @@ void ConversionSource::Fill()
         piece.resize(had + static_cast<std::size_t>(m_file.gcount()));
         m_end = m_file.eof();
         const std::size_t cut = m_end || !m_decoding ? piece.size() : DecoderCut(piece);
-        m_carry.assign(piece, cut);
+        // What the piece stands for in the file: its bytes, and those an earlier carry skipped.
+        const std::size_t input = cut + m_carrySkipped;
+        // The decoders skip all but the alphabet, so the carry keeps only that; the rest of
+        // the bytes it skips count with the piece that takes it.
+        m_carry.clear();
+        for (std::size_t at = cut; at < piece.size(); ++at)
+            if (m_alphabet[static_cast<unsigned char>(piece[at])])
+                m_carry += piece[at];
+        m_carrySkipped = piece.size() - cut - m_carry.size();
         piece.resize(cut);
         // An empty file still has a result (an encoder's line feed), from one empty piece.
         if (piece.empty() && (m_queued || !m_end))
         {
+            m_carrySkipped += input;
             m_workers.GiveBack(std::move(piece));
             continue;
         }
         m_queued = true;
-        m_sizes.push_back(piece.size());
+        m_sizes.push_back(input);
         m_workers.Give(std::move(piece));
     }
 }

@@ -56,7 +56,10 @@ private:
     bool m_decoding = false;
     std::array<bool, 256> m_alphabet{}; // a decoder's: the characters it does not skip
     ConversionWorkers m_workers;
-    std::string m_carry;             // read, but past the last whole group
+    // Read, but past the last whole group: only its alphabet characters (three at most), so that
+    // a file with few of them is not carried, and read again, whole.
+    std::string m_carry;
+    std::size_t m_carrySkipped = 0;  // the input bytes the carry stands for beyond its own
     std::deque<std::size_t> m_sizes; // the input bytes of each piece in flight
     std::string m_current;           // the result being handed out, in slices
     std::size_t m_given = 0;         // how much of it

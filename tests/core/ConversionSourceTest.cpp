@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,6 +138,47 @@ TEST(ConversionSourceTest, DecodedPiecesCutAnywhereGiveTheOnePassBytes)
                 }
             }
         }
+    }
+}
+
+// `size` bytes outside the Base64 alphabet (zeros, as in a disk image), with one of its
+// characters every `every` bytes, or where `at` says.
+std::string SparseText(std::size_t size, std::size_t every, const std::vector<std::size_t>& at = {})
+{
+    std::string text(size, '\0');
+    for (std::size_t i = every > 0 ? every - 1 : size; i < size; i += every)
+        text[i] = "QUJD"[i % 4];
+    for (const std::size_t i : at)
+        text[i] = "QUJD"[i % 4];
+    return text;
+}
+
+TEST(ConversionSourceTest, FewAlphabetCharactersAreDecodedAsOnePassWithNothingLost)
+{
+    // Pieces made of skipped bytes, with a group of four spread over many of them: far more
+    // input than is ever in flight, and the progress still counts every byte.
+    const ScratchDir dir;
+    constexpr std::size_t kPiece = 1000;
+    constexpr std::size_t kSize = 600 * kPiece + 7;
+    const Converter decoder(quorvane::FromBase64, 0);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"none", SparseText(kSize, 0)},
+        {"one", SparseText(kSize, 0, {kSize / 2})},
+        {"two", SparseText(kSize, 0, {0, kSize - 1})},
+        {"three", SparseText(kSize, 0, {1, 2, kSize - 1})},
+        {"four, first and last", SparseText(kSize, 0, {0, 1, 2, kSize - 1})},
+        {"one a piece", SparseText(kSize, kPiece)},
+        {"one in four pieces", SparseText(kSize, 4 * kPiece)},
+        {"one in sixteen pieces", SparseText(kSize, 16 * kPiece + 3)},
+        {"all of it", SparseText(kSize, 1)},
+    };
+    for (const auto& [name, text] : cases)
+    {
+        const std::string path = dir.Write("input.b64", text);
+        const std::string expected = decoder.ConvertBytes(text);
+        for (const unsigned workers : {1u, 3u})
+            EXPECT_TRUE(Drain(decoder, path, workers, kPiece) == expected)
+                << name << ", " << workers << " workers";
     }
 }
 

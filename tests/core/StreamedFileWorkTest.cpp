@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <linux/magic.h>
 #include <signal.h>
@@ -79,6 +80,15 @@ void WriteRandomFile(const std::string& path, std::size_t size)
     }
 }
 
+// Whether the folder's files are in memory (tmpfs), where they count against a memory group.
+bool InMemory(const ScratchDir& dir)
+{
+    struct statfs where
+    {
+    };
+    return statfs(dir.Path().c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC;
+}
+
 // Whether two files hold the same bytes.
 bool SameBytes(const std::string& a, const std::string& b)
 {
@@ -90,10 +100,7 @@ TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreview
     // 48 MiB of input, 65 MiB of Base64, in a process that may use 40 MiB: holding the result
     // whole, once, is more than it has.
     const ScratchDir dir;
-    struct statfs where
-    {
-    };
-    if (statfs(dir.Path().c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC)
+    if (InMemory(dir))
         GTEST_SKIP() << "the scratch folder is in memory (tmpfs): its files count against the "
                         "limit";
     const std::string input = dir.Path("input.bin");
@@ -191,6 +198,74 @@ TEST(StreamedFileWorkTest, DecodingSkipsWhatIsOutsideTheAlphabetAcrossEveryStep)
         EXPECT_TRUE(ReadBytes(dir.Path("decoded.bin")) == bytes);
         EXPECT_TRUE(source.TakePreview() == bytes.substr(0, kPreview));
     }
+}
+
+TEST(StreamedFileWorkTest, DecodingFewAlphabetCharactersSavesInFlatMemory)
+{
+    // Files of skipped bytes (a disk image, a binary file chosen by mistake) with the alphabet
+    // at every density: each is far more than the pieces in flight and more than the memory
+    // group, so only a save whose held bytes do not grow with the file gets through.
+    const ScratchDir dir;
+    if (InMemory(dir))
+        GTEST_SKIP() << "the scratch folder is in memory (tmpfs): its files count against the "
+                        "limit";
+    constexpr std::uintmax_t kSize = 48u << 20;
+    constexpr std::uintmax_t kMiB = 1u << 20;
+    struct Density
+    {
+        const char* name;
+        std::uintmax_t every; // one alphabet character every this many bytes; 0 for none
+        std::vector<std::uintmax_t> at;
+    };
+    const std::vector<Density> densities = {
+        {"none", 0, {}},
+        {"one", 0, {kSize / 2}},
+        {"two", 0, {0, kSize - 1}},
+        {"three", 0, {0, 1, kSize - 1}},
+        {"four, first and last", 0, {0, 1, 2, kSize - 1}},
+        {"one a MiB", kMiB, {}},
+        {"one in 4 MiB", 4 * kMiB, {}},
+        {"one in 16 MiB", 16 * kMiB, {}},
+        {"all of it", 1, {}},
+    };
+    std::vector<std::string> inputs;
+    for (const Density& density : densities)
+    {
+        // Sparse where it can be: its zeros take no memory or disk.
+        const std::string path = dir.Path("input-" + std::to_string(inputs.size()) + ".b64");
+        std::ofstream(path, std::ios::binary).close();
+        fs::resize_file(path, kSize);
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        if (density.every == 1)
+            for (std::uintmax_t written = 0; written < kSize; written += kMiB)
+                file.write(std::string(kMiB, 'Q').data(), kMiB);
+        for (std::uintmax_t at = density.every > 1 ? density.every - 1 : kSize; at < kSize;
+             at += density.every)
+            file.seekp(static_cast<std::streamoff>(at)).put('Q');
+        for (const std::uintmax_t at : density.at)
+            file.seekp(static_cast<std::streamoff>(at)).put("QUJD"[at % 4]);
+        inputs.push_back(path);
+    }
+
+    const Converter decoder(quorvane::FromBase64, 0);
+    const int code =
+        UnderMemoryLimit(40u << 20,
+                         [&]
+                         {
+                             for (std::size_t i = 0; i < inputs.size(); ++i)
+                             {
+                                 quorvane::ConversionSource source(decoder, inputs[i], kPreview);
+                                 quorvane::SafeFileWriter writer(inputs[i] + ".bin", source);
+                                 writer.Commit();
+                             }
+                             return 0;
+                         });
+    if (code == 77)
+        GTEST_SKIP() << "no memory group of our own here (it needs root and cgroup v1's memory)";
+    ASSERT_EQ(code, 0) << "137: killed for using more memory than the limit";
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_TRUE(ReadBytes(inputs[i] + ".bin") == decoder.ConvertFile(inputs[i]))
+            << densities[i].name;
 }
 
 // Bytes this process has read from files so far, as the kernel counts them.
