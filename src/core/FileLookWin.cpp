@@ -27,9 +27,10 @@ bool MayRead(const std::string& path)
     return LookUp(path) != FileKind::Missing;
 }
 
-// The access list and the programs holding the file have their say only in an open: one for
-// writing, that changes nothing and shares every way, so only a holder that shares nothing
-// refuses it.
+// The access list and the programs holding the file have their say only in an open, so the
+// open is the save's own: a file with other links is rewritten in place (read and write), any
+// other one is replaced, its name taken away (delete). Each is shared every way, so only a
+// holder that does not share what the save needs refuses it.
 bool MayWrite(const std::string& path)
 {
     if (path.empty())
@@ -38,14 +39,32 @@ bool MayWrite(const std::string& path)
     const DWORD attributes = GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    const HANDLE file = CreateFileW(
-        native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING,
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const auto opens = [&](DWORD access, DWORD flags, DWORD* links = nullptr)
+    {
+        const HANDLE file =
+            CreateFileW(native.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+        const DWORD error = GetLastError();
+        if (file == INVALID_HANDLE_VALUE)
+        {
+            SetLastError(error);
+            return false;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (links)
+            *links = GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 1;
+        CloseHandle(file);
+        return true;
+    };
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return opens(GENERIC_WRITE, FILE_FLAG_BACKUP_SEMANTICS);
+    // Whether its rules let us write it at all; a holder's answer comes below.
+    if (!opens(GENERIC_WRITE, 0) && GetLastError() != ERROR_SHARING_VIOLATION)
         return false;
-    CloseHandle(file);
-    return true;
+    DWORD links = 1;
+    if (!opens(FILE_READ_ATTRIBUTES, 0, &links))
+        return false;
+    return opens(links > 1 ? GENERIC_READ | GENERIC_WRITE : DELETE, 0);
 }
 
 } // namespace quorvane

@@ -30,17 +30,32 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
     else if (win::NamesDevice(NativePath(path).native()))
         throw WriteError("cannot write to the device " + path + ": " + win::SystemText(openError) +
                          ". Nothing was written.");
-    // A file with other hard links: a new file in its place would leave them the old bytes.
-    const HANDLE linked = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A file with other hard links: a new file in its place would leave them the old bytes. Its
+    // links are counted through an open that asks for no access, which no holder refuses.
     BY_HANDLE_FILE_INFORMATION info{};
-    if (linked != INVALID_HANDLE_VALUE && GetFileInformationByHandle(linked, &info) &&
-        info.nNumberOfLinks > 1 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return std::make_unique<win::WinInPlaceWriter>(path, linked, source);
-    if (linked != INVALID_HANDLE_VALUE)
-        CloseHandle(linked);
-    return std::make_unique<win::WinReplaceWriter>(path, source);
+    const HANDLE look = CreateFileW(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool linked = look != INVALID_HANDLE_VALUE && GetFileInformationByHandle(look, &info) &&
+                        info.nNumberOfLinks > 1 &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (look != INVALID_HANDLE_VALUE)
+        CloseHandle(look);
+    if (!linked)
+        return std::make_unique<win::WinReplaceWriter>(path, source);
+    const HANDLE file = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = GetLastError();
+        if (win::HeldByAnotherProgram(error))
+            throw WriteError("File is in use, or you do not have write permission: " + path +
+                             ". The old file is unchanged.");
+        throw WriteError("cannot write " + path + ": " + win::SystemText(error) +
+                         ". The old file is unchanged.");
+    }
+    return std::make_unique<win::WinInPlaceWriter>(path, file, source);
 }
 
 } // namespace quorvane

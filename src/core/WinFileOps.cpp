@@ -45,11 +45,13 @@ std::filesystem::path FreeNameBeside(const std::filesystem::path& target, const 
                                      const std::wstring& suffix)
 {
     std::random_device random;
-    const std::wstring stem = target.filename().wstring().substr(0, 200);
+    const std::wstring stem = target.filename().wstring().substr(0, kStemLimit);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const std::filesystem::path whole =
-            target.parent_path() / (L"." + stem + tag + std::to_wstring(random() % 1000000));
+        // Always all its digits, so that a name with fewer is never taken for ours.
+        std::wstring number = std::to_wstring(random() % 1000000);
+        number.insert(0, kNumberDigits - number.size(), L'0');
+        const std::filesystem::path whole = target.parent_path() / (L"." + stem + tag + number);
         const std::filesystem::path name = whole.native() + suffix;
         // Free with its suffix and without, which it takes in the end.
         if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES &&

@@ -20,9 +20,11 @@ std::string SystemText(DWORD error);
 std::string DisplayName(const std::filesystem::path& path);
 
 // A name beside `target` that nothing has yet: ".<name><tag><number>", with `suffix`; empty
-// when none is found.
+// when none is found. The name is cut to kStemLimit characters, the number has kNumberDigits.
 std::filesystem::path FreeNameBeside(const std::filesystem::path& target, const std::wstring& tag,
                                      const std::wstring& suffix = {});
+constexpr std::size_t kStemLimit = 200;
+constexpr std::size_t kNumberDigits = 6;
 
 // A share violation or a lock: another program holds the file.
 bool HeldByAnotherProgram(DWORD error);

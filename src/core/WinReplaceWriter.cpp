@@ -8,6 +8,7 @@
 #include <cryptopp/files.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace quorvane::win
@@ -21,14 +22,27 @@ namespace
 const std::wstring kTag = L".quorvane-";
 const std::wstring kOldTag = L".quorvane-old-";
 
-// Whether `name` is one our saves give their new files: ".<name>.quorvane-<digits>".
-bool IsOurTemporaryName(const std::wstring& name)
+// The target's name, for a name our saves give their new files: ".<target>.quorvane-<six
+// digits>". Nothing for any other name, or for one whose target was cut to the limit and so
+// is not known.
+std::optional<std::wstring> TargetOfTemporary(const std::wstring& name)
 {
-    const std::size_t tag = name.rfind(kTag);
-    if (name.size() < 2 || name[0] != L'.' || tag == std::wstring::npos || tag == 0)
-        return false;
-    const std::wstring number = name.substr(tag + kTag.size());
-    return !number.empty() && number.find_first_not_of(L"0123456789") == std::wstring::npos;
+    const std::size_t ours = kTag.size() + kNumberDigits;
+    if (name.size() <= 1 + ours || name[0] != L'.')
+        return std::nullopt;
+    const std::size_t tag = name.size() - ours;
+    if (name.compare(tag, kTag.size(), kTag) != 0 ||
+        name.find_first_not_of(L"0123456789", tag + kTag.size()) != std::wstring::npos)
+        return std::nullopt;
+    std::wstring target = name.substr(1, tag - 1);
+    if (target.size() >= kStemLimit)
+        return std::nullopt;
+    return target;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 } // namespace
@@ -46,29 +60,39 @@ WinReplaceWriter::WinReplaceWriter(const std::string& path, SaveSource& source)
     m_exists = m_attributes != INVALID_FILE_ATTRIBUTES;
     if (m_exists && (m_attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw CryptoPP::FileSink::OpenErr(path);
-    RemoveLeftovers();
     OpenTemporary();
+    RemoveLeftovers();
 }
 
 void WinReplaceWriter::RemoveLeftovers() const
 {
-    // What a save that was ended mid-way left: our name, and open in no process (an exclusive
-    // open fails while a save still writes it). Never the old content a save kept. The
-    // temporary mark is not asked for: not every file system keeps it.
+    // Only what a save that was ended mid-way certainly left: our name; its target still there
+    // (with the target gone, it may hold the only new content: a save ended between
+    // ReplaceFileW's two renames leaves the old content under a backup name and the new under
+    // this one); not this save's target; our temporary mark, where the file system keeps it;
+    // and open in no process (an exclusive open fails while a save still writes it). Never the
+    // old content a save kept.
+    const DWORD own = GetFileAttributesW(m_temp.c_str());
+    const bool marksKept = own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_TEMPORARY) != 0;
+    const fs::path folder = m_target.parent_path();
     WIN32_FIND_DATAW found;
-    const fs::path pattern = m_target.parent_path() / (L".*" + kTag + L"*");
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    const HANDLE search = FindFirstFileW((folder / (L".*" + kTag + L"*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do
     {
+        const std::optional<std::wstring> target = TargetOfTemporary(found.cFileName);
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
                 0 ||
-            !IsOurTemporaryName(found.cFileName))
+            !target || SameName(found.cFileName, m_target.filename().wstring()) ||
+            (marksKept && (found.dwFileAttributes & FILE_ATTRIBUTE_TEMPORARY) == 0))
             continue;
-        const fs::path leftover = m_target.parent_path() / found.cFileName;
+        const DWORD targetAttributes = GetFileAttributesW((folder / *target).c_str());
+        if (targetAttributes == INVALID_FILE_ATTRIBUTES ||
+            (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
         const HANDLE file =
-            CreateFileW(leftover.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+            CreateFileW((folder / found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                         FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);

@@ -14,7 +14,7 @@ namespace quorvane::win
 // file's identity and access list) or, for a new file, MoveFileExW. The file's attributes are
 // its own afterwards: a new file gets what a plain create gives, an existing one keeps its own.
 // Until placed, the new file is marked temporary under a name of ours, so that one a killed
-// save left is removed by the next save into its folder.
+// save left is removed by the next save into its folder, once its target is there again.
 class WinReplaceWriter final : public SaveWay
 {
 public:
@@ -28,7 +28,8 @@ public:
     void Cancel() override { Discard(); }
 
 private:
-    // Removes the new files that earlier saves here were ended before placing.
+    // Removes the new files that earlier saves here were ended before placing; called once this
+    // save's own is open.
     void RemoveLeftovers() const;
     void OpenTemporary();
     // Puts the new file in the existing one's place; throws with where each content is.

@@ -1,6 +1,7 @@
 // Saving on Windows: a temporary file beside the target, put in place once whole.
 #include "core/ConversionSource.h"
 #include "core/Converter.h"
+#include "core/FileLook.h"
 #include "core/NativePath.h"
 #include "core/SafeFileWriter.h"
 #include "core/SteppedConversion.h"
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -225,31 +228,177 @@ TEST(SafeFileWriterWinTest, ReplaceFileFailingPartWayLosesNeitherContent)
     EXPECT_NE(std::find(named.begin(), named.end(), "new bytes"), named.end());
 }
 
-TEST(SafeFileWriterWinTest, WhatAnEndedSaveLeftIsOursToRemoveOnceNobodyHoldsIt)
+// Makes a file as a save makes its new one: marked temporary.
+void WriteMarked(const ScratchDir& dir, const std::string& name, const std::string& bytes)
+{
+    const HANDLE file = CreateFileW(NativePath(dir.Path(name)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+TEST(SafeFileWriterWinTest, OnlyWhatAnEndedSaveCertainlyLeftIsRemoved)
 {
     const ScratchDir dir;
     const auto exists = [&](const std::string& name)
     { return GetFileAttributesW(NativePath(dir.Path(name)).c_str()) != INVALID_FILE_ATTRIBUTES; };
-    // Left by saves that were ended: one nobody holds, one a save still writes. The old content
-    // a save kept, and names that are not quite ours, are never taken.
-    for (const char* name :
-         {".report.b64.quorvane-123456", ".other.txt.quorvane-42", ".report.b64.quorvane-old-7",
-          "report.quorvane-8", ".notes.quorvane-9x"})
-        dir.Write(name, "partial");
+    // Whether this file system keeps the mark our new files are made with.
+    WriteMarked(dir, "probe", "");
+    const bool marksKept =
+        (GetFileAttributesW(NativePath(dir.Path("probe")).c_str()) & FILE_ATTRIBUTE_TEMPORARY) != 0;
+    DeleteFileW(NativePath(dir.Path("probe")).c_str());
+    for (const char* target : {"report.b64", "other.txt", "diary", "notes", "plain.txt"})
+        dir.Write(target, "a target");
+    struct Case
+    {
+        const char* name;
+        bool marked;
+        bool removed;
+    };
+    const Case cases[] = {
+        // An ended save's, its target there: ours to remove.
+        {".report.b64.quorvane-123456", true, true},
+        // A save into the same folder still writes it.
+        {".other.txt.quorvane-000042", true, false},
+        // Its target is gone: it may hold the only new content.
+        {".gone.txt.quorvane-654321", true, false},
+        // The old content a save kept, and names that are not quite ours.
+        {".report.b64.quorvane-old-000007", true, false},
+        {"report.b64.quorvane-000008", true, false},
+        {".diary.quorvane-7", true, false},
+        {".notes.quorvane-2024", true, false},
+        {".notes.quorvane-12345x", true, false},
+        // Without our mark: a user's own, where the file system keeps marks.
+        {".plain.txt.quorvane-111111", false, !marksKept},
+    };
+    for (const Case& c : cases)
+        if (c.marked)
+            WriteMarked(dir, c.name, "content");
+        else
+            dir.Write(c.name, "content");
     const HANDLE writing =
-        CreateFileW(NativePath(dir.Path(".other.txt.quorvane-42")).c_str(), GENERIC_WRITE, 0,
+        CreateFileW(NativePath(dir.Path(".other.txt.quorvane-000042")).c_str(), GENERIC_WRITE, 0,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writing, INVALID_HANDLE_VALUE);
     SafeFileWriter::Write(dir.Path("report.b64"), "saved");
     CloseHandle(writing);
-    EXPECT_FALSE(exists(".report.b64.quorvane-123456"));
-    for (const char* name : {".other.txt.quorvane-42", ".report.b64.quorvane-old-7",
-                             "report.quorvane-8", ".notes.quorvane-9x"})
-        EXPECT_TRUE(exists(name)) << name;
+    for (const Case& c : cases)
+        EXPECT_EQ(exists(c.name), !c.removed) << c.name;
     // The mark the new file had while it was made is not the saved file's.
     const DWORD saved = GetFileAttributesW(NativePath(dir.Path("report.b64")).c_str());
     EXPECT_EQ(saved & FILE_ATTRIBUTE_TEMPORARY, 0u);
-    EXPECT_EQ(Entries(dir), 5u);
+
+    // Saved over a file whose name looks like one of ours, its target there: that very file
+    // is the one saved, never removed first.
+    dir.Write("keep.txt", "a target");
+    dir.Write(".keep.txt.quorvane-222222", "the user's");
+    EXPECT_EQ(SaveError(dir.Path(".keep.txt.quorvane-222222"), "saved over"), "");
+    EXPECT_EQ(ReadUtf8Named(dir.Path(".keep.txt.quorvane-222222")), "saved over");
+    // And one of ours again, made new at a name whose target is missing.
+    EXPECT_EQ(SaveError(dir.Path(".lost.txt.quorvane-333333"), "made new"), "");
+    EXPECT_EQ(SaveError(dir.Path("next.txt"), "next"), "");
+    EXPECT_EQ(ReadUtf8Named(dir.Path(".lost.txt.quorvane-333333")), "made new");
+}
+
+// Ends the process where a kill between ReplaceFileW's two renames would: the old file moved
+// to the backup name, the new one not yet at the target's.
+BOOL WINAPI KilledReplaceFileW(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID, LPVOID)
+{
+    if (backup)
+        MoveFileW(replaced, backup);
+    TerminateProcess(GetCurrentProcess(), 9);
+    return FALSE;
+}
+
+TEST(SafeFileWriterWinTest, AKillBetweenTheTwoRenamesLosesNoContentToTheNextSaves)
+{
+    // The saving process runs this test again from its start: it is told the folder to save in.
+    constexpr const char* kTarget = "QUORVANE_KILLED_SAVE_TARGET";
+    if (const char* target = std::getenv(kTarget))
+    {
+        const ImportPatch patch("kernel32.dll", "ReplaceFileW",
+                                reinterpret_cast<void*>(&KilledReplaceFileW));
+        if (!patch.Active())
+            std::exit(1);
+        SafeFileWriter::Write(target, "new bytes");
+        std::exit(2);
+    }
+    const ScratchDir dir;
+    const std::string path = dir.Write("report.b64", "old bytes");
+    ASSERT_EQ(_putenv_s(kTarget, path.c_str()), 0);
+    // The child ends in the branch above, before it reaches the statement.
+    EXPECT_EXIT(std::abort(), testing::ExitedWithCode(9), "");
+    _putenv_s(kTarget, "");
+    // Every content of the folder, by name.
+    const auto contents = [&]
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+        {
+            const std::u8string name = entry.path().filename().u8string();
+            const std::string file = dir.Path(std::string(name.begin(), name.end()));
+            found.emplace_back(std::string(name.begin(), name.end()), ReadUtf8Named(file));
+        }
+        return found;
+    };
+    const auto holds = [&](const std::string& bytes)
+    {
+        for (const auto& [name, content] : contents())
+            if (content == bytes && name.starts_with(".report.b64.quorvane-"))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(fs::exists(dir.Path("report.b64")));
+    ASSERT_TRUE(holds("new bytes"));
+    ASSERT_TRUE(holds("old bytes"));
+    // Saves into the same folder, another file's and then this one's again: both contents
+    // stay, beside the newest.
+    EXPECT_EQ(SaveError(dir.Path("other.txt"), "other"), "");
+    EXPECT_EQ(SaveError(path, "newer bytes"), "");
+    EXPECT_EQ(ReadUtf8Named(path), "newer bytes");
+    EXPECT_TRUE(holds("new bytes"));
+    EXPECT_TRUE(holds("old bytes"));
+    EXPECT_EQ(contents().size(), 4u);
+}
+
+TEST(SafeFileWriterWinTest, TheWindowsCheckAndTheSaveAgreeOnAFileAnotherProgramHolds)
+{
+    // Held open by another program, shared some ways and not others: the check the window makes
+    // before a save lets through exactly the saves that work, for a file that is replaced and
+    // for one rewritten in place (it has another link).
+    const ScratchDir dir;
+    for (const bool linked : {false, true})
+    {
+        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_READ | GENERIC_WRITE}})
+        {
+            for (DWORD share = 0; share <= 7; ++share)
+            {
+                SCOPED_TRACE(std::string(linked ? "linked" : "one link") + ", access " +
+                             std::to_string(access >> 28) + ", share " + std::to_string(share));
+                const std::string path = dir.Write("held.txt", "old");
+                DeleteFileW(NativePath(dir.Path("link.txt")).c_str());
+                if (linked)
+                {
+                    ASSERT_TRUE(CreateHardLinkW(NativePath(dir.Path("link.txt")).c_str(),
+                                                NativePath(path).c_str(), nullptr));
+                }
+                const HANDLE held = CreateFileW(NativePath(path).c_str(), access, share, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                ASSERT_NE(held, INVALID_HANDLE_VALUE);
+                const bool allowed = quorvane::MayWrite(path);
+                const std::string error = SaveError(path, "new");
+                CloseHandle(held);
+                EXPECT_EQ(allowed, error.empty()) << error;
+                EXPECT_EQ(ReadUtf8Named(path), error.empty() ? "new" : "old");
+                if (linked)
+                {
+                    EXPECT_EQ(ReadUtf8Named(dir.Path("link.txt")), ReadUtf8Named(path));
+                }
+            }
+        }
+    }
 }
 
 TEST(SafeFileWriterWinTest, AFileSavedOverItselfIsReadToItsEndFirst)
