@@ -24,5 +24,6 @@ rm -f "$zip_file"
 (cd "$stage" && zip -q -X "$zip_file" quorvane.exe README.txt)
 setup=$root/dist/quorvane-$version-win64-setup.exe
 makensis -V2 -DVERSION="$version" -DPROGRAM="$stage/quorvane.exe" -DREADME="$stage/README.txt" \
-    -DOUTFILE="$setup" "$root/packaging/windows/quorvane.nsi" >/dev/null
+    -DICON="$root/src/resources/images/windows/setup.ico" -DOUTFILE="$setup" \
+    "$root/packaging/windows/quorvane.nsi" >/dev/null
 echo "packed $zip_file and $setup"

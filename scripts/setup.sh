@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils coreutils util-linux
   fonts-dejavu-core clang-format
   mutter weston appstream dpkg-dev
+  icoutils
 )
 
 missing=()

@@ -1,6 +1,6 @@
 ; The Windows installer: per user, no administrator rights, a Start-menu shortcut and an
 ; uninstaller; /S installs and uninstalls silently. scripts/build-windows.sh passes VERSION,
-; PROGRAM (the built quorvane.exe), README and OUTFILE.
+; PROGRAM (the built quorvane.exe), README, ICON (the setup program's) and OUTFILE.
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
@@ -8,6 +8,8 @@ SetCompressor /SOLID lzma
 
 Name "Quorvane"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Quorvane"
 InstallDirRegKey HKCU "Software\Marrowick Software\Quorvane" "InstallDir"
 VIProductVersion "${VERSION}.0.0"
@@ -24,8 +26,31 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; Windows keeps a running program's file open, so a running copy can be neither replaced nor
+; removed: the user is asked to close it first, and a silent run gives up before it changes
+; anything (exit code 2).
+!macro WAIT_FOR_PROGRAM_CLOSED un
+Function ${un}WaitForProgramClosed
+    retry:
+    IfFileExists "$INSTDIR\quorvane.exe" 0 closed
+    ClearErrors
+    FileOpen $0 "$INSTDIR\quorvane.exe" a
+    IfErrors running
+    FileClose $0
+    Goto closed
+    running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "Quorvane is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY retry
+    Abort "Quorvane is running: nothing was changed."
+    closed:
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_PROGRAM_CLOSED ""
+!insertmacro WAIT_FOR_PROGRAM_CLOSED "un."
+
 Section "Quorvane"
     SetShellVarContext current
+    Call WaitForProgramClosed
     SetOutPath "$INSTDIR"
     File "/oname=quorvane.exe" "${PROGRAM}"
     File "/oname=README.txt" "${README}"
@@ -44,6 +69,7 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext current
+    Call un.WaitForProgramClosed
     Delete "$SMPROGRAMS\Quorvane.lnk"
     Delete "$INSTDIR\quorvane.exe"
     Delete "$INSTDIR\README.txt"

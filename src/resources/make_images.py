@@ -27,7 +27,8 @@ GLYPHS = {
 }
 
 
-def write_png(path, pixels):
+def png_bytes(pixels):
+    """A PNG of RGB pixels, or of RGBA ones."""
     height = len(pixels)
     width = len(pixels[0])
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
@@ -36,12 +37,15 @@ def write_png(path, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    colour_type = 6 if len(pixels[0][0]) == 4 else 2
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+def write_png(path, pixels):
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", header))
-        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        out.write(chunk(b"IEND", b""))
+        out.write(png_bytes(pixels))
 
 
 def bgr_rows(pixels):
@@ -74,6 +78,54 @@ def write_ico(path, pixels):
     entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 24, len(image), 6 + 16)
     with open(path, "wb") as out:
         out.write(directory + entry + image)
+
+
+def write_alpha_ico(path, images):
+    """An icon file with 32-bit images (RGBA pixels), one for each size: 256 pixels as PNG, the
+    rest as bitmaps whose mask is clear where they are wholly transparent."""
+    entries, blobs = b"", b""
+    offset = 6 + 16 * len(images)
+    for pixels in images:
+        height, width = len(pixels), len(pixels[0])
+        if width >= 256:
+            image = png_bytes(pixels)
+        else:
+            colours = b"".join(bytes(c for r, g, b, a in row for c in (b, g, r, a))
+                               for row in reversed(pixels))
+            stride = ((width + 31) // 32) * 4
+            mask = b""
+            for row in reversed(pixels):
+                bits = bytearray(stride)
+                for x, px in enumerate(row):
+                    if px[3] == 0:
+                        bits[x // 8] |= 0x80 >> (x % 8)
+                mask += bytes(bits)
+            info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0, 0, 0, 0, 0, 0)
+            image = info + colours + mask
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(image),
+                               offset + len(blobs))
+        blobs += image
+    with open(path, "wb") as out:
+        out.write(struct.pack("<HHH", 0, 1, len(images)) + entries + blobs)
+
+
+def rounded(pixels, radius, samples=4):
+    """The pixels with corners rounded off to transparent, their edges smoothed."""
+    size = len(pixels)
+    out = []
+    for py, row in enumerate(pixels):
+        line = []
+        for px, colour in enumerate(row):
+            inside = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x, y = px + (sx + 0.5) / samples, py + (sy + 0.5) / samples
+                    dx = max(radius - x, x - (size - radius), 0)
+                    dy = max(radius - y, y - (size - radius), 0)
+                    inside += dx * dx + dy * dy <= radius * radius
+            line.append(colour + (round(255 * inside / samples ** 2),))
+        out.append(line)
+    return out
 
 
 def mix(a, b, t):
@@ -221,9 +273,16 @@ def main():
     write_ico(os.path.join(windows, "program32icon.ico"), program_picture(1))
     # The window's and the desktop's icons, in the sizes desktops ask for: the small design up
     # to 32 pixels, the program picture above.
+    def desktop_icon(size):
+        return small_icon(size / 16) if size <= 32 else program_picture(size / 32)
+
     for size in (16, 24, 32, 48, 64, 128, 256):
-        pixels = small_icon(size / 16) if size <= 32 else program_picture(size / 32)
-        write_png(os.path.join(out, "quorvane-%d.png" % size), pixels)
+        write_png(os.path.join(out, "quorvane-%d.png" % size), desktop_icon(size))
+    # The setup program's and its uninstaller's icon: the same pictures, with rounded corners,
+    # at every size Windows shows a program file at.
+    write_alpha_ico(os.path.join(windows, "setup.ico"),
+                    [rounded(desktop_icon(size), size / 8)
+                     for size in (16, 20, 24, 32, 40, 48, 64, 96, 128, 256)])
 
 
 if __name__ == "__main__":
