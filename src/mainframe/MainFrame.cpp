@@ -594,8 +594,10 @@ void MainFrame::DoFindChooserFolder()
     m_lastFolder = mwFileCommon::GetExistingFolder(m_lastFolder);
 }
 
-void MainFrame::OnSave(wxCommandEvent&)
+void MainFrame::OnSave(wxCommandEvent& event)
 {
+    if (DoAfterReturn(event))
+        return;
     wxLogStatus("");
     TransferDataFromWindow();
     DoFindChooserFolder();
@@ -712,8 +714,10 @@ void MainFrame::DoSaveFile(const wxString& path)
         m_outputData = writer->TakeData();
 }
 
-void MainFrame::OnBrowse(wxCommandEvent&)
+void MainFrame::OnBrowse(wxCommandEvent& event)
 {
+    if (DoAfterReturn(event))
+        return;
     wxLogStatus("");
     TransferDataFromWindow();
     DoFindChooserFolder();
@@ -755,13 +759,39 @@ void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     event.Skip();
 }
 
-void MainFrame::OnAbout(wxCommandEvent&)
+void MainFrame::OnAbout(wxCommandEvent& event)
 {
+    if (DoAfterReturn(event))
+        return;
     wxLogStatus("");
     const MainApp& app = MainApp::Get();
     AboutDialog about(this, app.m_programName, app.m_versionText, app.m_legalText,
                       app.m_licenceText, app.m_buildSuffix, app.m_extraNotice);
     about.ShowModal();
+}
+
+bool MainFrame::DoAfterReturn(wxCommandEvent& event)
+{
+    if (m_runningPutOff)
+    {
+        // Taken at once: a press that arrives while the dialog is open is put off again.
+        m_runningPutOff = false;
+        return false;
+    }
+    // A second press before the first one's dialog has opened adds nothing.
+    if (!m_putOff)
+    {
+        m_putOff = true;
+        CallAfter(
+            [this, later = wxCommandEvent(event)]() mutable
+            {
+                m_putOff = false;
+                m_runningPutOff = true;
+                ProcessWindowEvent(later);
+                m_runningPutOff = false;
+            });
+    }
+    return true;
 }
 
 void MainFrame::OnDropFiles(wxDropFilesEvent& event)

@@ -108,6 +108,12 @@ private:
     bool CreateFrame();
     void CreateControls();
 
+    // Dialogs open only once the event that asked for one has returned, so that a screen
+    // reader or another program that pressed the button has its answer at once and is not kept
+    // waiting while the dialog is open. True when the event was put off for that: its handler
+    // runs again for it, as the next thing the window does.
+    bool DoAfterReturn(wxCommandEvent& event);
+
     // Converts the source box's text if it changed since the last look.
     void DoPendingChange();
     // The end of Convert and Save File: a notification after long work, the beep, "Done.".
@@ -137,6 +143,9 @@ private:
     bool SourceBytes(std::string& bytes);
 
     bool m_notificationShown = false;
+    // DoAfterReturn's: an event put off and not yet run, and the handler's run of it.
+    bool m_putOff = false;
+    bool m_runningPutOff = false;
     // Set once the source box has had the focus the window starts with.
     bool m_focusGiven = false;
     // Set when the user cancelled the conversion or save under way.

@@ -375,6 +375,47 @@ focus(source)
 check(replace_text(source, lambda: key("ctrl+v"), "Hello, World"),
       "Copy put the output on the clipboard (pasted back: %r)" % text_of(source))
 
+
+
+def answers_while_open(node, title):
+    """Presses a control through its accessible action, as a screen reader or voice control
+    does, where the press opens a dialog: the program answers the next request at once while
+    the dialog is open, and the dialog closes with its own button."""
+    node.queryAction().doAction(0)
+    dialog = wait_for(lambda: showing(title), 10)
+    start = time.time()
+    try:
+        answer = text_of(output)
+    except Exception:
+        answer = None
+    took = time.time() - start
+    check(dialog is not None and answer is not None and took < 1.0,
+          "pressed through the bus, %r opens and a request meanwhile is answered (%.2f s)"
+          % (title, took))
+    if dialog is None:
+        return
+    for name in ("Cancel", "OK"):
+        button = find(dialog, "push button", name)
+        if button is not None:
+            button.queryAction().doAction(0)
+            break
+    check(wait_for(lambda: showing(title) is None, 10) is not None, "%r closes" % title)
+
+
+answers_while_open(find(frame, "push button", "Save File"), "Select Output File Name...")
+about_item = None
+for app in desktop:
+    if app is not None and app.name == "quorvane":
+        about_item = find(app, "menu item", "About Quorvane...")
+answers_while_open(about_item, "About Quorvane...")
+file_radio = find(frame, "radio button", "File")
+press(file_radio)
+browse = find(frame, "push button", "Browse...")
+check(wait_for(lambda: enabled(browse), 5) is not None, "Browse... is enabled for a file")
+answers_while_open(browse, "Select Input File...")
+
+# A dialog closed through the bus may leave the keyboard with the compositor.
+focus(file_radio)
 key("Escape")
 try:
     code = program.wait(timeout=10)

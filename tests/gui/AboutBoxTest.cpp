@@ -293,6 +293,7 @@ TEST_F(AboutDialogTest, AboutItemOpensTheBoxWithItsButtonAndClearsTheStatus)
         {
             wxCommandEvent command(wxEVT_MENU, ID_ABOUT_SYSMENU);
             m_frame->ProcessWindowEvent(command);
+            Idle();
         },
         ExpectDialog<AboutDialog>(
             [&](AboutDialog* dialog)
@@ -310,6 +311,7 @@ TEST_F(AboutDialogTest, AboutItemOpensTheBoxWithItsButtonAndClearsTheStatus)
         {
             wxCommandEvent command(wxEVT_MENU, wxID_ABOUT);
             m_frame->ProcessWindowEvent(command);
+            Idle();
         },
         ExpectDialog<AboutDialog>([](AboutDialog*) { return wxID_OK; }));
 }
