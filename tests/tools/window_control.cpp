@@ -1,12 +1,16 @@
 // Reads and presses another program's controls with window messages, as screen readers and
 // automation tools do. Usage:
 //   window_control press TITLE TEXT   BM_CLICK to the enabled button TEXT in a window TITLE
+//   window_control press-returns TITLE TEXT MS
+//                                     the same, waiting up to MS for the press to return, as a
+//                                     screen reader that presses a button waits
 //   window_control enabled TITLE TEXT exit code 0 when the button TEXT is enabled
 //   window_control status TITLE       prints the status bar's first field
 //   window_control press-until TITLE TEXT STATUS BUTTON MS
 //                                     presses TEXT, then waits until the status bar reads STATUS
 //                                     and BUTTON is enabled; prints how long that took, in ms
-// Exit code 1 when no such control is shown, 3 when press-until waited MS in vain.
+// Exit code 1 when no such control is shown, 3 when press-until or press-returns waited MS in
+// vain.
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -78,15 +82,15 @@ HWND Find(const wchar_t* title, const wchar_t* className, const wchar_t* text)
     return search.found;
 }
 
-// Sends BM_CLICK without waiting for it: a button's handler may run long work before it returns.
-bool Press(const wchar_t* title, const wchar_t* text)
+// Sends BM_CLICK, waiting up to `wait` ms for it: a button's handler may run long work before it
+// returns. 1 when there is no such enabled button, 3 when the press did not return in time.
+int Press(const wchar_t* title, const wchar_t* text, UINT wait = 200)
 {
     const HWND button = Find(title, L"Button", text);
     if (!button || !IsWindowEnabled(button))
-        return false;
+        return 1;
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
-    return true;
+    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, wait, &result) ? 0 : 3;
 }
 
 bool Enabled(const wchar_t* title, const wchar_t* text)
@@ -107,7 +111,9 @@ int wmain(int argc, wchar_t** argv)
 {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"press" && argc == 4)
-        return Press(argv[2], argv[3]) ? 0 : 1;
+        return Press(argv[2], argv[3]) == 1 ? 1 : 0;
+    if (command == L"press-returns" && argc == 5)
+        return Press(argv[2], argv[3], static_cast<UINT>(std::wcstoul(argv[4], nullptr, 10)));
     if (command == L"enabled" && argc == 4)
         return Enabled(argv[2], argv[3]) ? 0 : 1;
     if (command == L"press-until" && argc == 7)
@@ -115,7 +121,7 @@ int wmain(int argc, wchar_t** argv)
         // Timed here, in one process: starting a program for each look takes long on a busy
         // machine, and that time is not the program's.
         const ULONGLONG start = GetTickCount64();
-        if (!Press(argv[2], argv[3]))
+        if (Press(argv[2], argv[3]) == 1)
             return 1;
         const ULONGLONG limit = std::wcstoull(argv[6], nullptr, 10);
         for (;;)
@@ -142,8 +148,8 @@ int wmain(int argc, wchar_t** argv)
         std::fputws((TextOf(bar) + L"\n").c_str(), stdout);
         return 0;
     }
-    std::fputs("usage: window_control press|enabled TITLE TEXT | status TITLE | press-until TITLE "
-               "TEXT STATUS BUTTON MS\n",
+    std::fputs("usage: window_control press|enabled TITLE TEXT | press-returns TITLE TEXT MS | "
+               "status TITLE | press-until TITLE TEXT STATUS BUTTON MS\n",
                stderr);
     return 2;
 }

@@ -36,7 +36,12 @@ wine "$control" press Quorvane File || fail "no File choice"
 # in the alphabet) reads on to the end: long work.
 wine "$control" press Quorvane "from Base64" || fail "no from Base64 choice"
 sleep 0.5
-wine "$control" press Quorvane Browse... || fail "no Browse... button"
+# The press returns before the chooser opens, as a screen reader's press must: it is not kept
+# waiting while the chooser is open.
+wine "$control" press-returns Quorvane Browse... 2000
+code=$?
+[ $code -ne 1 ] || fail "no Browse... button"
+[ $code -eq 0 ] || fail "the press of Browse... did not return while its chooser was open"
 choose_file "Select Input File" "Z:${work//\//\\}\\input.bin" || fail "no input file chooser"
 sleep 0.5
 
