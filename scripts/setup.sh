@@ -12,7 +12,7 @@ packages=(
   desktop-file-utils coreutils util-linux
   fonts-dejavu-core clang-format
   mutter weston appstream dpkg-dev
-  icoutils
+  icoutils gir1.2-gtk-3.0
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "common/Accessibility.h"
 #include "common/FileSystemName.h"
+#include "common/TextDrop.h"
 #include "common/WindowIds.h"
 #include "common/filecommon.h"
 #include "core/ConversionSource.h"
@@ -27,6 +28,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/notifmsg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -121,8 +123,14 @@ bool MainFrame::CreateFrame()
     // would otherwise take the drag as their own and do nothing with it.
     m_panel->SetDropTarget(new FileDropTarget(this));
     m_textSource->SetDropTarget(new FileDropTarget(this, m_textSource));
+    TextDrop::LeaveToDropTarget(m_textSource);
     m_textFileName->SetDropTarget(new FileDropTarget(this));
     m_textOutput->SetDropTarget(new FileDropTarget(this));
+    // The bars around the panel too (Windows has no menu bar: its About item is in the system
+    // menu).
+    m_statusBar->SetDropTarget(new FileDropTarget(this));
+    if (wxMenuBar* bar = GetMenuBar())
+        bar->SetDropTarget(new FileDropTarget(this));
     return true;
 }
 

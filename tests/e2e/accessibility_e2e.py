@@ -6,7 +6,7 @@ Run by run_installed.sh, inside a dbus session, with E2E_PROGRAM, E2E_VERSION an
 set (bare, wm or wayland; E2E_WIDTH and E2E_HEIGHT give the screen of the last two). Keys go through XTest on
 the X display: under Wayland that display is weston's, which hands them to the program.
 Clicks need screen positions, which Wayland does not give: there the controls are pressed
-through their accessible actions (none of those opens a dialog) and focused through the bus.
+through their accessible actions and focused through the bus, and no text is dragged in.
 """
 import os
 import subprocess
@@ -22,6 +22,7 @@ import pyatspi
 faulthandler.dump_traceback_later(90, exit=True)
 
 PROGRAM = os.environ["E2E_PROGRAM"]
+HERE = os.path.dirname(os.path.abspath(__file__))
 SESSION = os.environ.get("E2E_SESSION", "bare")
 WAYLAND = SESSION == "wayland"
 failures = []
@@ -357,6 +358,43 @@ check(wait_for(lambda: enabled(copy), 5) is not None, "Copy is enabled once ther
 key("Return")
 check(wait_for(lambda: text_of(source) == "Hello\n" and text_of(output) == "SGVsbG8K", 10)
       is not None, "Enter in the source box inserts a line break")
+
+
+
+def drag_text_into(node):
+    """Drags text from another program's window into the lower part of node, with the real
+    pointer; returns that program, which gives the text once asked."""
+    source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py")])
+    atexit.register(lambda: source.poll() is None and source.kill())
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Drag source$").split()[0]
+    # A window manager may have placed it anywhere: it goes to the top left, clear of ours.
+    xdotool("windowmove", "--sync", window, "0", "0")
+    # Where its button is on the screen: inside a window manager's frame, xdotool gives the
+    # position in the frame.
+    info = dict(line.strip().split(": ", 1) for line in subprocess.run(
+        ["xwininfo", "-id", window], check=True, capture_output=True,
+        text=True).stdout.splitlines() if ": " in line)
+    start = (int(info["Absolute upper-left X"]) + int(info["Width"]) // 2,
+             int(info["Absolute upper-left Y"]) + int(info["Height"]) // 2)
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    end = (box.x + box.width // 2, box.y + box.height * 3 // 4)
+    xdotool("mousemove", str(start[0]), str(start[1]), "mousedown", "1")
+    for step in range(1, 11):
+        xdotool("mousemove", str(start[0] + (end[0] - start[0]) * step // 10),
+                str(start[1] + (end[1] - start[1]) * step // 10))
+        time.sleep(0.05)
+    time.sleep(0.3)
+    xdotool("mouseup", "1")
+    # The text is asked of the source after the drop: it stays until then.
+    return source
+
+
+if not WAYLAND:
+    dragged_from = drag_text_into(source)
+    check(wait_for(lambda: text_of(source) == "Hello\nDROPPED TEXT", 10) is not None,
+          "text dragged from another program goes in once, where it is dropped (%r)"
+          % text_of(source))
+    dragged_from.terminate()
 
 press(from_base64)
 check(wait_for(lambda: from_base64.getState().contains(pyatspi.STATE_CHECKED), 5) is not None,

@@ -6,12 +6,15 @@
 #include <wx/button.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -118,14 +121,18 @@ TEST_F(DropTest, FoldersAndWhatIsNoFileChangeNothingAndSayWhy)
 TEST_F(DropTest, FilesDroppedAnywhereOnTheWindowAreChosen)
 {
     // The text boxes take drags for themselves unless they have the window's target.
-    const struct
+    struct Place
     {
         const char* name;
         wxWindow* window;
-    } places[] = {{"the window", m_frame->m_panel},
-                  {"the source box", m_frame->m_textSource},
-                  {"the file name box", m_frame->m_textFileName},
-                  {"the output box", m_frame->m_textOutput}};
+    };
+    std::vector<Place> places = {{"the window", m_frame->m_panel},
+                                 {"the source box", m_frame->m_textSource},
+                                 {"the file name box", m_frame->m_textFileName},
+                                 {"the output box", m_frame->m_textOutput},
+                                 {"the status bar", m_frame->m_statusBar}};
+    if (m_frame->GetMenuBar())
+        places.push_back({"the menu bar", m_frame->GetMenuBar()});
     int dropped = 0;
     for (const auto& place : places)
     {
