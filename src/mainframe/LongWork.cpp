@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -32,10 +33,37 @@ public:
     void Notify() override {}
 };
 
+// Gives the keyboard to `control`, or where it cannot take it now, to the next control after it
+// in keyboard order that can.
+void GiveFocusBack(wxWindow* control)
+{
+    if (!control || control->CanAcceptFocus())
+    {
+        if (control)
+            control->SetFocus();
+        return;
+    }
+    if (!control->GetParent())
+        return;
+    const wxWindowList& siblings = control->GetParent()->GetChildren();
+    const std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+    const auto at = std::find(order.begin(), order.end(), control);
+    for (std::size_t step = 1; at != order.end() && step < order.size(); ++step)
+    {
+        wxWindow* next =
+            order[(static_cast<std::size_t>(at - order.begin()) + step) % order.size()];
+        if (next->CanAcceptFocus())
+        {
+            next->SetFocus();
+            return;
+        }
+    }
+}
+
 } // namespace
 
-LongWork::LongWork(wxFrame* frame, const wxString& message)
-    : m_outer(s_current), m_frame(frame), m_message(message)
+LongWork::LongWork(wxFrame* frame, const wxString& message, wxWindow* focus)
+    : m_outer(s_current), m_frame(frame), m_message(message), m_focus(focus)
 {
     s_current = this;
 }
@@ -55,14 +83,23 @@ LongWork::~LongWork()
     for (const wxWeakRef<wxWindow>& window : m_disabled)
         if (window)
             window->Enable();
-    if (m_focus && m_focus->IsEnabled())
-        m_focus->SetFocus();
     s_current = m_outer;
+    wxFrame* frame = m_frame;
     if (m_closeAfter)
     {
         // Closed from the loop, once the handler that ran the work has returned.
-        wxFrame* frame = m_frame;
         frame->CallAfter([frame] { frame->Close(true); });
+    }
+    else if (m_inputDisabled)
+    {
+        // Once the command has ended and the controls' states are worked out from its result:
+        // the control may be one that the work left disabled until then (Copy, Save File).
+        frame->CallAfter(
+            [frame, focus = m_focus]
+            {
+                frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+                GiveFocusBack(focus);
+            });
     }
 }
 
@@ -77,7 +114,8 @@ bool LongWork::IsInput(const wxEvent& event)
 void LongWork::DisableInput()
 {
     m_inputDisabled = true;
-    m_focus = wxWindow::FindFocus();
+    if (!m_focus)
+        m_focus = wxWindow::FindFocus();
     // Everything inside the frame but the status bar, which takes no input and shows how the
     // work goes. The frame stays enabled so that its close box still works.
     std::vector<wxWindow*> inputs(m_frame->GetChildren().begin(), m_frame->GetChildren().end());

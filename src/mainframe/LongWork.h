@@ -26,7 +26,10 @@ public:
     // How long work runs before the dialog shows; tests change it.
     static void SetDialogDelay(long milliseconds) { s_dialogDelayMs = milliseconds; }
 
-    LongWork(wxFrame* frame, const wxString& message);
+    // `focus`: the control that gets the keyboard back at the end, by default the one that has
+    // it when the work begins (a dialog just before the work, as Save File's chooser, may have
+    // left none).
+    LongWork(wxFrame* frame, const wxString& message, wxWindow* focus = nullptr);
     ~LongWork();
 
     LongWork(const LongWork&) = delete;

@@ -351,7 +351,7 @@ bool MainFrame::ConvertInputFile(const quorvane::Converter& converter)
     quorvane::SteppedConversion conversion(converter, FileSystemName(m_fileName).value_or(""),
                                            quorvane::kFileDisplayLimit);
     conversion.StopOnceKept();
-    LongWork work(this, "Converting " + wxFileName(m_fileName).GetFullName());
+    LongWork work(this, "Converting " + wxFileName(m_fileName).GetFullName(), m_commandFocus);
     while (!conversion.Step())
     {
         if (!work.Continue(conversion.BytesRead(), conversion.TotalBytes()))
@@ -554,6 +554,7 @@ void MainFrame::DoPendingChange()
 
 void MainFrame::OnCopy(wxCommandEvent&)
 {
+    m_commandFocus = FindFocus();
     wxLogStatus("");
     TransferDataFromWindow();
     wxLogStatus("Converting...");
@@ -570,6 +571,7 @@ void MainFrame::OnCopy(wxCommandEvent&)
 
 void MainFrame::OnConvert(wxCommandEvent&)
 {
+    m_commandFocus = FindFocus();
     wxLogStatus("");
     TransferDataFromWindow();
     wxLogStatus("Converting...");
@@ -606,6 +608,7 @@ void MainFrame::OnSave(wxCommandEvent& event)
 {
     if (DoAfterReturn(event))
         return;
+    m_commandFocus = FindFocus();
     wxLogStatus("");
     TransferDataFromWindow();
     DoFindChooserFolder();
@@ -640,7 +643,7 @@ void MainFrame::OnSave(wxCommandEvent& event)
 
 void MainFrame::DoRunWriter(quorvane::SafeFileWriter& writer, const wxString& path)
 {
-    LongWork work(this, "Saving " + wxFileName(path).GetFullName());
+    LongWork work(this, "Saving " + wxFileName(path).GetFullName(), m_commandFocus);
     while (!writer.Step())
     {
         if (!work.Continue(writer.Done(), writer.Total()))

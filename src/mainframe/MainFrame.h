@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -143,6 +144,9 @@ private:
     bool SourceBytes(std::string& bytes);
 
     bool m_notificationShown = false;
+    // The control that had the keyboard when the command under way began: long work gives it
+    // back.
+    wxWeakRef<wxWindow> m_commandFocus;
     // DoAfterReturn's: an event put off and not yet run, and the handler's run of it.
     bool m_putOff = false;
     bool m_runningPutOff = false;

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -148,23 +149,40 @@ TEST_F(CancelTest, TheFocusIsGivenBackWhereItWasWhenTheWorkEnds)
     // Disabled under the work, the control with the focus loses it: a keyboard user must find it
     // where it was, with or without a progress window (which takes the focus while it shows).
     Select(m_frame->m_radioSourceFile);
-    ChooseInputFile(m_dir.Write("zeros.bin", std::string(32 << 20, '\0')));
+    // Read to its end to find its result, "ABC": long work for each command.
+    ChooseInputFile(m_dir.Write("zeros.bin", std::string(32 << 20, '\0') + "QUJD"));
     Select(m_frame->m_radioFromBase64);
-    for (const bool dialog : {true, false})
+    const wxString target = m_dir.Path("decoded.bin");
+    const struct
     {
-        SCOPED_TRACE(dialog ? "with the progress window" : "without it");
-        LongWork::SetDialogDelay(dialog ? 0 : 60000);
-        m_seen.clear();
-        WhenDialogShows("Converting ", [](wxProgressDialog*) {});
-        m_frame->m_buttonConvert->SetFocus();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->m_buttonConvert->HasFocus(); }));
-        RunInLoop([this] { Click(m_frame->m_buttonConvert); });
-        m_timer.Stop();
-        EXPECT_EQ(m_seen.size(), dialog ? 1u : 0u);
-        EXPECT_EQ(StatusTexts().back(), "Done.");
-        EXPECT_TRUE(PumpUntil([this] { return m_frame->m_buttonConvert->HasFocus(); }))
-            << "the focus is on "
-            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
+        const char* name;
+        wxButton* button;
+        std::function<void()> command;
+    } commands[] = {
+        {"CONVERT", m_frame->m_buttonConvert, [this] { Click(m_frame->m_buttonConvert); }},
+        {"Copy", m_frame->m_buttonCopy, [this] { Click(m_frame->m_buttonCopy); }},
+        {"Save File", m_frame->m_buttonSaveFile, [this, target] { SaveAs(target); }},
+    };
+    for (const auto& command : commands)
+    {
+        for (const bool dialog : {true, false})
+        {
+            SCOPED_TRACE(std::string(command.name) +
+                         (dialog ? ", with the progress window" : ", without it"));
+            LongWork::SetDialogDelay(dialog ? 0 : 60000);
+            m_seen.clear();
+            WhenDialogShows("", [](wxProgressDialog*) {});
+            ASSERT_TRUE(PumpUntil([&] { return command.button->IsEnabled(); }));
+            command.button->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return command.button->HasFocus(); }));
+            RunInLoop(command.command);
+            m_timer.Stop();
+            EXPECT_EQ(m_seen.size(), dialog ? 1u : 0u);
+            EXPECT_EQ(StatusTexts().back(), "Done.");
+            EXPECT_TRUE(PumpUntil([&] { return command.button->HasFocus(); }))
+                << "the focus is on "
+                << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
+        }
     }
 }
 
