@@ -1,4 +1,7 @@
 #include "core/Cores.h"
+#include "core/CpuQuota.h"
+
+#include <algorithm>
 
 #include <sched.h>
 
@@ -12,7 +15,11 @@ unsigned CoresForThisProcess()
     if (sched_getaffinity(0, sizeof set, &set) != 0)
         return 1;
     const int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<unsigned>(count) : 1;
+    const unsigned cores = count > 0 ? static_cast<unsigned>(count) : 1;
+    // A quota of CPU time (a container's, a service's) runs more workers than it allows only
+    // more slowly.
+    const unsigned allowed = posix::CoresByQuota();
+    return allowed > 0 ? std::min(cores, allowed) : cores;
 }
 
 } // namespace quorvane
