@@ -1,3 +1,4 @@
+#include "common/TextBoxRows.h"
 #include "mainframe/LongLineValidator.h"
 #include "support/FrameFixture.h"
 
@@ -125,6 +126,14 @@ TEST_F(LongLineTest, LinesTheToolkitCanDrawStayOnOneRowScrolledSideways)
         EXPECT_EQ(At(last).y, At(0).y) << length;
         EXPECT_LT(At(0).x, 0) << length; // the start is scrolled out of view to the left
     }
+}
+
+TEST_F(LongLineTest, TheBoxCountsALineBreakAsTheCutsExpect)
+{
+    // The cuts map the box's positions to the result's: a line break of CR LF is one position
+    // in Windows' box and two in GTK's.
+    m_frame->m_textOutput->ChangeValue("ab\r\ncd\r\nef");
+    EXPECT_EQ(m_frame->m_textOutput->GetLastPosition(), TextBoxRows::kCrLfIsOnePosition ? 8 : 10);
 }
 
 } // namespace

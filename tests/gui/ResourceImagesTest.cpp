@@ -35,11 +35,17 @@ TEST(ResourceImagesTest, EveryPictureIsDrawnAgainForDoubleScale)
         ASSERT_TRUE(twice.IsOk());
         EXPECT_EQ(twice.GetSize(), picture.size * 2);
         const wxImage image = twice.ConvertToImage();
-        const wxImage chosen = bundle.GetBitmap(picture.size * 2).ConvertToImage();
-        EXPECT_TRUE(
-            chosen.GetSize() == image.GetSize() &&
-            std::equal(image.GetData(), image.GetData() + 3 * PixelsOf(image), chosen.GetData()))
+        const auto Same = [&](const wxImage& a, const wxImage& b)
+        {
+            return a.GetSize() == b.GetSize() &&
+                   std::equal(a.GetData(), a.GetData() + 3 * PixelsOf(a), b.GetData());
+        };
+        EXPECT_TRUE(Same(bundle.GetBitmap(picture.size * 2).ConvertToImage(), image))
             << "the bundle does not use it";
+        // At single scale, the single-scale drawing as it stands, not the double one shrunk.
+        EXPECT_TRUE(Same(bundle.GetBitmap(picture.size).ConvertToImage(),
+                         ResourceImages::Bitmap(picture.name).ConvertToImage()))
+            << "the single-scale drawing is not used as it stands";
         // It has detail that doubling the single-scale drawing cannot give.
         const int blocks = PixelsOf(image) / 4;
         EXPECT_GT(MixedBlocks(image), blocks / 100) << "of " << blocks;
