@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 // clang-format off
@@ -34,7 +35,7 @@ bool LongLineValidator::TransferToWindow()
     if (!box || !m_value)
         return false;
     const std::wstring_view text(m_value->wc_str(), m_value->length());
-    const std::size_t longestRow = LongestRow();
+    const std::size_t longestRow = LongestRow(text);
     m_cuts.clear();
     // Only a text longer than a row can hold a line that is.
     if (text.size() <= longestRow || quorvane::LongestLine(text) <= longestRow)
@@ -57,17 +58,45 @@ bool LongLineValidator::TransferToWindow()
 
 std::size_t LongLineValidator::LongestRow() const
 {
+    if (!m_value)
+        return 0;
+    return LongestRow(std::wstring_view(m_value->wc_str(), m_value->length()));
+}
+
+std::size_t LongLineValidator::LongestRow(std::wstring_view text) const
+{
     const wxWindow* box = GetWindow();
     if (!box)
         return 0;
-    // The widest characters a result shows: Base64's, a decoded wide (CJK) one and the
-    // replacement mark; the line height stands in for glyphs of other fonts.
-    int widest = box->GetCharHeight();
-    for (const wchar_t* glyph : {L"W", L"M", L"@", L"\u56FD", L"\uFFFD"})
-        widest = std::max(widest, box->GetTextExtent(glyph).x);
-    // Half the toolkit's limit: a row is wider than the sum of its glyphs (kerning, fallback
-    // fonts).
-    return static_cast<std::size_t>(TextBoxRows::kWidestRow / 2 / std::max(widest, 1));
+    // The widest of the characters the text has, each measured once (Base64's are all ASCII).
+    // Beyond ASCII, the widest a result may show stands in: a wide (CJK) character, the
+    // replacement mark, and the line height for glyphs of other fonts.
+    std::array<bool, 128> seen{};
+    bool beyond = false;
+    for (const wchar_t c : text)
+    {
+        if (c >= 0 && c < 128)
+            seen[static_cast<std::size_t>(c)] = true;
+        else
+            beyond = true;
+    }
+    int widest = 1;
+    if (beyond)
+    {
+        widest = box->GetCharHeight();
+        for (const wchar_t* glyph : {L"W", L"M", L"@", L"\u56FD", L"\uFFFD"})
+            widest = std::max(widest, box->GetTextExtent(glyph).x);
+    }
+    for (wchar_t c = 32; c < 127; ++c)
+        if (seen[static_cast<std::size_t>(c)])
+            widest = std::max(widest, box->GetTextExtent(wxString(c)).x);
+    // A tab reaches the next stop, eight spaces on.
+    if (seen['\t'])
+        widest = std::max(widest, 8 * box->GetTextExtent(" ").x);
+    // An eighth is kept spare for kerning, and a glyph measured to a whole pixel may be up to
+    // one wider.
+    return static_cast<std::size_t>(std::min(TextBoxRows::kWidestRow / 8 * 7 / widest,
+                                             TextBoxRows::kWidestRow / (widest + 1)));
 }
 
 void LongLineValidator::OnCopy(wxClipboardTextEvent& event)

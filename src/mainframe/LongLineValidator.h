@@ -3,6 +3,7 @@
 #include <wx/validate.h>
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 class wxClipboardTextEvent;
@@ -23,12 +24,14 @@ public:
     bool TransferFromWindow() override { return true; }
     bool Validate(wxWindow*) override { return true; }
 
-    // The most characters a row may hold in the box's font, with room to spare.
+    // The most characters a row of the string may hold in the box's font, with room to spare.
     std::size_t LongestRow() const;
     // Whether the box shows the string with lines cut into rows.
     bool Cut() const { return !m_cuts.empty(); }
 
 private:
+    // The same for `text`, by the widest of the characters it has.
+    std::size_t LongestRow(std::wstring_view text) const;
     void OnCopy(wxClipboardTextEvent& event);
 
     const wxString* m_value;

@@ -111,16 +111,21 @@ TEST_F(LongLineTest, EveryCharacterOfAMegabyteLineShowsWhereItBelongs)
 
 TEST_F(LongLineTest, LinesTheToolkitCanDrawStayOnOneRowScrolledSideways)
 {
+    // The row's limit goes by the characters shown: Base64's, the same at every length.
+    ShowOneLine(4000);
     const std::size_t longestRow = Shown().LongestRow();
-    // Wide enough to need scrolling in any box, far below what the toolkit manages.
-    ASSERT_GT(longestRow, 20000u);
-    // After a wrapped result too, a drawable one goes back on one row.
-    for (std::size_t length : {std::size_t{4000}, longestRow / 4 * 4 + 8, std::size_t{4000}})
+    // The Base64 of a 100 KB paste is a row the toolkit can draw.
+    ASSERT_GT(longestRow, 133000u);
+    // After a cut result too, a drawable one goes back on one row.
+    for (std::size_t length :
+         {std::size_t{4000}, std::size_t{133000}, longestRow / 4 * 4 + 8, std::size_t{4000}})
     {
         ShowOneLine(length);
         EXPECT_EQ(Shown().Cut(), length > longestRow) << length;
         if (length > longestRow)
             continue;
+        // The box's text, what a screen reader reads and a drag carries, is the result.
+        EXPECT_TRUE(m_frame->m_textOutput->GetValue() == m_frame->m_outputText) << length;
         const long last = static_cast<long>(length) - 1;
         EXPECT_TRUE(ShownWhereItBelongs(last)) << length;
         EXPECT_EQ(At(last).y, At(0).y) << length;
