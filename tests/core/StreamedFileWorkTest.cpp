@@ -200,11 +200,13 @@ TEST(StreamedFileWorkTest, DecodingSkipsWhatIsOutsideTheAlphabetAcrossEveryStep)
     }
 }
 
-TEST(StreamedFileWorkTest, DecodingFewAlphabetCharactersSavesInFlatMemory)
+TEST(StreamedFileWorkTest, FewAlphabetCharactersDecodeInFlatMemory)
 {
     // Files of skipped bytes (a disk image, a binary file chosen by mistake) with the alphabet
     // at every density: each is far more than the pieces in flight and more than the memory
-    // group, so only a save whose held bytes do not grow with the file gets through.
+    // group, so only a save whose held bytes do not grow with the file gets through. (Not run
+    // under ThreadSanitizer, whose own memory is more than the group; ConversionSourceTest
+    // checks the workers there.)
     const ScratchDir dir;
     if (InMemory(dir))
         GTEST_SKIP() << "the scratch folder is in memory (tmpfs): its files count against the "
