@@ -9,8 +9,10 @@ Clicks need screen positions, which Wayland does not give: there the controls ar
 through their accessible actions and focused through the bus, and no text is dragged in.
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import atexit
@@ -452,8 +454,46 @@ browse = find(frame, "push button", "Browse...")
 check(wait_for(lambda: enabled(browse), 5) is not None, "Browse... is enabled for a file")
 answers_while_open(browse, "Select Input File...")
 
-# A dialog closed through the bus may leave the keyboard with the compositor.
-focus(file_radio)
+
+
+def choose_in(title, path):
+    """Answers the file chooser titled `title` as a user types: the path, then Enter."""
+    if wait_for(lambda: showing(title), 10) is None:
+        return False
+    key("ctrl+l")
+    type_text(path)
+    key("Return")
+    # A path typed whole may only have taken the chooser to its folder.
+    if wait_for(lambda: showing(title) is None, 3) is None:
+        key("Return")
+    return wait_for(lambda: showing(title) is None, 10) is not None
+
+
+if WAYLAND:
+    # A dialog closed through the bus may leave the keyboard with the compositor.
+    focus(file_radio)
+else:
+    # A Save File long enough to show its progress, through the real choosers: the keyboard is
+    # back on Save File at the end, so Escape needs no Tab first.
+    work = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, work, True)
+    zeros = os.path.join(work, "zeros.b64")
+    with open(zeros, "wb") as big:
+        big.truncate(1 << 30)  # sparse: no disk, and all of it is read to find "QUJD"
+        big.seek(1 << 30)
+        big.write(b"QUJD")
+    saved = os.path.join(work, "saved.bin")
+    press(browse)
+    check(choose_in("Select Input File...", zeros), "the input file is chosen in the chooser")
+    save = find(frame, "push button", "Save File")
+    check(wait_for(lambda: enabled(save), 5) is not None, "Save File is enabled for the file")
+    press(save)
+    check(choose_in("Select Output File Name...", saved), "the output is named in the chooser")
+    check(wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
+                   and status_bar.name == "Done.", 60) is not None,
+          "the long save writes 'ABC' and ends with Done.")
+    check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
+          "the keyboard is back on Save File after the long save")
 key("Escape")
 try:
     code = program.wait(timeout=10)
