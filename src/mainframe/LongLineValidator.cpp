@@ -75,7 +75,7 @@ std::size_t LongLineValidator::LongestRow(std::wstring_view text) const
     bool beyond = false;
     for (const wchar_t c : text)
     {
-        if (c >= 0 && c < 128)
+        if (static_cast<unsigned long>(c) < 128)
             seen[static_cast<std::size_t>(c)] = true;
         else
             beyond = true;
@@ -95,8 +95,8 @@ std::size_t LongLineValidator::LongestRow(std::wstring_view text) const
         widest = std::max(widest, 8 * box->GetTextExtent(" ").x);
     // An eighth is kept spare for kerning, and a glyph measured to a whole pixel may be up to
     // one wider.
-    return static_cast<std::size_t>(std::min(TextBoxRows::kWidestRow / 8 * 7 / widest,
-                                             TextBoxRows::kWidestRow / (widest + 1)));
+    return static_cast<std::size_t>(
+        std::min(TextBoxRows::kWidestRow / 8 * 7 / widest, TextBoxRows::kWidestRow / (widest + 1)));
 }
 
 void LongLineValidator::OnCopy(wxClipboardTextEvent& event)
