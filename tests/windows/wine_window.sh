@@ -49,7 +49,13 @@ start_program() {
 # main window's focused button.
 choose_file() {
     local title=$1 path=$2 chooser windows answered=false again=false i
-    chooser=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title" | head -n 1)
+    # Looked for again and again: a window that goes while xdotool looks at it ends that look
+    # with an X error (BadWindow), as Wine's windows come and go while the chooser opens.
+    for i in $(seq 200); do
+        chooser=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n 1)
+        [ -n "$chooser" ] && break
+        sleep 0.1
+    done
     [ -n "$chooser" ] || return 1
     sleep 1
     xdotool type --delay 10 "$path"
