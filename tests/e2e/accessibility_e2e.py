@@ -457,16 +457,28 @@ answers_while_open(browse, "Select Input File...")
 
 
 def choose_in(title, path):
-    """Answers the file chooser titled `title` as a user types: the path, then Enter."""
-    if wait_for(lambda: showing(title), 10) is None:
+    """Answers the file chooser titled `title` as a user types: the path, then Enter. The
+    chooser is given the keyboard first (a window manager may leave it with the main window),
+    and the path is typed once more if the chooser is still there."""
+    chooser = wait_for(lambda: showing(title), 10)
+    if chooser is None:
         return False
-    key("ctrl+l")
-    type_text(path)
-    key("Return")
-    # A path typed whole may only have taken the chooser to its folder.
-    if wait_for(lambda: showing(title) is None, 3) is None:
+    window = xdotool("search", "--sync", "--onlyvisible", "--name",
+                     "^" + title.replace(".", "[.]") + "$").split()[0]
+    for attempt in range(2):
+        if attempt:
+            print("note: the chooser is still open; the path again", flush=True)
+        xdotool("windowactivate" if SESSION == "wm" else "windowfocus", "--sync", window)
+        wait_for(lambda: chooser.getState().contains(pyatspi.STATE_ACTIVE), 5)
+        key("ctrl+l", "ctrl+a")
+        type_text(path)
         key("Return")
-    return wait_for(lambda: showing(title) is None, 10) is not None
+        # A path typed whole may only have taken the chooser to its folder.
+        if wait_for(lambda: showing(title) is None, 3) is None:
+            key("Return")
+        if wait_for(lambda: showing(title) is None, 5) is not None:
+            return True
+    return False
 
 
 if WAYLAND:
