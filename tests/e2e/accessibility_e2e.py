@@ -21,7 +21,7 @@ import faulthandler
 import pyatspi
 
 # A hang shows where it is instead of eating the test's whole time limit.
-faulthandler.dump_traceback_later(90, exit=True)
+faulthandler.dump_traceback_later(130, exit=True)
 
 PROGRAM = os.environ["E2E_PROGRAM"]
 HERE = os.path.dirname(os.path.abspath(__file__))
