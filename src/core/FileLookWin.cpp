@@ -44,12 +44,8 @@ bool MayWrite(const std::string& path)
     {
         const HANDLE file =
             CreateFileW(native.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
-        const DWORD error = GetLastError();
         if (file == INVALID_HANDLE_VALUE)
-        {
-            SetLastError(error);
-            return false;
-        }
+            return false; // the caller reads why from GetLastError()
         BY_HANDLE_FILE_INFORMATION info{};
         if (links)
             *links = GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 1;

@@ -37,10 +37,11 @@ public:
 // in keyboard order that can.
 void GiveFocusBack(wxWindow* control)
 {
-    if (!control || control->CanAcceptFocus())
+    if (!control)
+        return;
+    if (control->CanAcceptFocus())
     {
-        if (control)
-            control->SetFocus();
+        control->SetFocus();
         return;
     }
     if (!control->GetParent())
