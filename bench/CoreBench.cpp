@@ -7,12 +7,12 @@
 //
 //   quorvane_bench [--size-mib N] [--dir DIR] [--rss-mib N,N...] [--memory-only]
 #include "BenchPlatform.h"
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/Cores.h"
-#include "core/DisplayText.h"
-#include "core/SafeFileWriter.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/DisplayText.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/system/Cores.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/files.h>

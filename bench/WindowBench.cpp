@@ -13,8 +13,8 @@
 // --word-wrap puts the source box back to GTK's word-then-character wrap, and
 // --unwrapped-output the output box to one row per line however long (which GTK draws wrong
 // past about 260000 characters), for comparison.
-#include "core/Converter.h"
-#include "core/DisplayText.h"
+#include "core/convert/Converter.h"
+#include "core/display/DisplayText.h"
 #include "mainframe/MainFrame.h"
 #include "support/ToolkitSession.h"
 

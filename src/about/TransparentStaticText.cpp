@@ -1,6 +1,6 @@
 #include "about/TransparentStaticText.h"
 
-#include "common/Accessibility.h"
+#include "toolkit/Accessibility.h"
 
 #include <wx/dcclient.h>
 

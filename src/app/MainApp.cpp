@@ -1,11 +1,11 @@
 #include "app/MainApp.h"
 
 #include "about/AboutDialog.h"
-#include "app/BusyCursorFile.h"
 #include "app/MyAppTraits.h"
 #include "app/Version.h"
 #include "mainframe/MainFrame.h"
 #include "resources/ResourceImages.h"
+#include "toolkit/BusyCursorFile.h"
 
 #include <wx/convauto.h>
 #include <wx/filefn.h>

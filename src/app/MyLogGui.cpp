@@ -1,6 +1,6 @@
 #include "app/MyLogGui.h"
 
-#include "core/DisplayText.h"
+#include "core/display/MessageText.h"
 #include "resources/ResourceImages.h"
 
 #include <wx/clipbrd.h>

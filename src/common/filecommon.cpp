@@ -1,6 +1,7 @@
 #include "common/filecommon.h"
 
-#include "common/FileSystemName.h"
+#include "toolkit/ChooserPattern.h"
+#include "toolkit/FileSystemName.h"
 
 #include <wx/arrstr.h>
 #include <wx/filedlg.h>
@@ -11,7 +12,7 @@
 quorvane::FileKind mwFileCommon::Kind(const wxString& path)
 {
     // A name the system cannot spell is not there.
-    return quorvane::LookUp(FileSystemName(path).value_or(""));
+    return quorvane::KindOf(FileSystemName(path).value_or(""));
 }
 
 bool mwFileCommon::MayRead(const wxString& path)
@@ -96,13 +97,7 @@ wxString mwFileCommon::NativeWildcard(const wxString& wildcard)
     {
         if (parts[i].empty() && parts[i + 1].empty())
             continue;
-        wxString pattern = parts[i + 1];
-#ifndef __WXMSW__
-        // "*.*" means every file on Windows but only names with a dot in them here.
-        if (pattern == "*.*")
-            pattern = "*";
-#endif
-        native += (native.empty() ? "" : "|") + parts[i] + "|" + pattern;
+        native += (native.empty() ? "" : "|") + parts[i] + "|" + ChooserPattern(parts[i + 1]);
     }
     return native;
 }

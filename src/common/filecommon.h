@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileLook.h"
+#include "core/system/FileAccess.h"
 
 #include <wx/filename.h>
 #include <wx/string.h>

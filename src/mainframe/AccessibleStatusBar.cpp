@@ -1,6 +1,6 @@
 #include "mainframe/AccessibleStatusBar.h"
 
-#include "common/Accessibility.h"
+#include "toolkit/Accessibility.h"
 
 AccessibleStatusBar::AccessibleStatusBar(wxWindow* parent, wxWindowID id, long style)
     : wxStatusBar(parent, id, style)

@@ -1,7 +1,7 @@
 #include "mainframe/LongLineValidator.h"
 
-#include "common/TextBoxRows.h"
-#include "core/DisplayText.h"
+#include "core/display/LongLines.h"
+#include "toolkit/TextBoxRows.h"
 
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>

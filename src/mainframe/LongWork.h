@@ -48,7 +48,6 @@ public:
     // The user wants to quit: the work stops at once and the window closes after it.
     void CancelAndClose();
 
-    bool Cancelled() const { return m_cancelled; }
     // The progress dialog, once the work has run long enough to show it.
     wxProgressDialog* Dialog() const { return m_dialog.get(); }
 

@@ -2,25 +2,25 @@
 
 #include "about/AboutDialog.h"
 #include "app/MainApp.h"
-#include "common/Accessibility.h"
-#include "common/FileSystemName.h"
-#include "common/TextDrop.h"
 #include "common/WindowIds.h"
 #include "common/filecommon.h"
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/DisplayText.h"
-#include "core/SafeFileWriter.h"
-#include "core/SteppedConversion.h"
-#include "mainframe/AboutMenu.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/DisplayText.h"
+#include "core/save/SafeFileWriter.h"
 #include "mainframe/AccessibleStatusBar.h"
 #include "mainframe/FileDropTarget.h"
 #include "mainframe/LongLineValidator.h"
 #include "mainframe/LongWork.h"
 #include "mainframe/ScreenFit.h"
 #include "mainframe/SyncTextValidator.h"
-#include "mainframe/WindowFrame.h"
 #include "resources/ResourceImages.h"
+#include "toolkit/AboutMenu.h"
+#include "toolkit/Accessibility.h"
+#include "toolkit/FileSystemName.h"
+#include "toolkit/TextDrop.h"
+#include "toolkit/WindowManager.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -111,12 +111,12 @@ bool MainFrame::CreateFrame()
                 wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN))
         return false;
 
-    WindowFrame::Prepare(*this);
+    WindowManager::Prepare(*this);
     m_statusBar = new AccessibleStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE);
     SetStatusBar(m_statusBar);
 
     // Before the controls, so that fitting the frame accounts for a menu bar.
-    AboutMenu::Add(*this, "&About " + programName + "...");
+    AboutMenu::Add(*this, ID_ABOUT_SYSMENU, "&About " + programName + "...");
 
     CreateControls();
     // Files dragged anywhere onto the window become the input, the text boxes included: they

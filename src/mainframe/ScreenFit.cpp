@@ -1,8 +1,8 @@
 #include "mainframe/ScreenFit.h"
 
-#include "core/WindowFit.h"
+#include "core/display/HeightFit.h"
 #include "mainframe/MainFrame.h"
-#include "mainframe/WindowFrame.h"
+#include "toolkit/WindowManager.h"
 
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -36,7 +36,7 @@ wxSize DecorationSize(const wxFrame& frame)
     {
         // Where the desktop measures its frame only once the window shows, it must be counted
         // already: the window is placed by the size it first shows with.
-        const wxSize assumed = WindowFrame::ExtentsBeforeShown();
+        const wxSize assumed = WindowManager::ExtentsBeforeShown();
         if (assumed != wxSize())
             return assumed;
     }
@@ -45,7 +45,7 @@ wxSize DecorationSize(const wxFrame& frame)
     // The larger of the two is right.
     const wxSize outer = frame.GetSize();
     const wxSize client = frame.GetClientSize();
-    const wxSize seen = WindowFrame::Extents(frame);
+    const wxSize seen = WindowManager::Extents(frame);
     return wxSize(std::max({0, outer.x - client.x, seen.x}),
                   std::max({0, outer.y - client.y - BarsHeight(frame), seen.y}));
 }
@@ -96,14 +96,14 @@ void ScreenFit::Check()
         Resize();
     }
     else if (!m_held && now == m_client)
-        m_held = WindowFrame::HoldSize(m_frame, m_client);
+        m_held = WindowManager::HoldSize(m_frame, m_client);
 }
 
 void ScreenFit::Resize()
 {
     // Exactly this size: the least and the most the window manager may give, told to it once
     // the window has that size.
-    WindowFrame::ReleaseSize(m_frame);
+    WindowManager::ReleaseSize(m_frame);
     m_held = false;
     m_frame.SetMaxSize(wxDefaultSize);
     m_frame.SetMinClientSize(m_client);
@@ -132,7 +132,7 @@ wxSize ScreenFit::Decorations() const
 void ScreenFit::NoteFrame()
 {
     // Asked on every idle check until seen: each look is a round trip to the X server.
-    if (!m_framed && m_frame.IsShown() && WindowFrame::Extents(m_frame) != wxSize())
+    if (!m_framed && m_frame.IsShown() && WindowManager::Extents(m_frame) != wxSize())
         m_framed = true;
 }
 
@@ -194,5 +194,5 @@ void ScreenFit::KeepTitleWidth(wxStaticBoxSizer& group)
 wxRect ScreenFit::WorkArea(const wxTopLevelWindow& frame)
 {
     const wxDisplay display(&frame);
-    return WindowFrame::WorkArea(display.GetClientArea(), display.GetGeometry());
+    return WindowManager::WorkArea(display.GetClientArea(), display.GetGeometry());
 }

@@ -1,8 +1,8 @@
 #include "resources/ResourceImages.h"
 
 #include "resources/EmbeddedImages.h"
-#include "resources/NamedResource.h"
 #include "resources/ScaledPictures.h"
+#include "toolkit/NamedResource.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

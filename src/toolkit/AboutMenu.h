@@ -6,12 +6,12 @@ class wxFrame;
 
 // Where the window's About item lives. Windows has the window menu of the title bar for it;
 // GTK gives programs no access to theirs, so there it is a Help menu of its own. Either way the
-// item's command is ID_ABOUT_SYSMENU.
+// item sends the command `id`.
 class AboutMenu
 {
 public:
     AboutMenu() = delete;
 
     // Adds the item with label; before the window's first layout, which must count a menu bar.
-    static void Add(wxFrame& frame, const wxString& label);
+    static void Add(wxFrame& frame, int id, const wxString& label);
 };

@@ -6,10 +6,10 @@ class wxTopLevelWindow;
 
 // What the desktop adds round a top-level window and takes from the screen, where the toolkit
 // does not say.
-class WindowFrame
+class WindowManager
 {
 public:
-    WindowFrame() = delete;
+    WindowManager() = delete;
 
     // Readies a new window to be held at one size by its size hints; before its first layout.
     static void Prepare(wxTopLevelWindow& window);

@@ -1,8 +1,8 @@
 // Save File's conversion on several workers: pieces cut anywhere near their size give exactly
 // the bytes of one pass over the whole file.
-#include "core/ConversionSource.h"
+#include "core/convert/ConversionSource.h"
 
-#include "core/Converter.h"
+#include "core/convert/Converter.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

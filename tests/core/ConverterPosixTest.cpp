@@ -1,8 +1,8 @@
 // The core on POSIX systems: files that never end, and display text in the C library's
 // locales.
-#include "core/Converter.h"
-#include "core/DisplayText.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/DisplayText.h"
 #include "support/ScopedLocale.h"
 #include "support/ScratchDir.h"
 

@@ -1,7 +1,8 @@
-#include "core/Converter.h"
+#include "core/convert/Converter.h"
 
-#include "core/DisplayText.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/LongLines.h"
+#include "core/display/MessageText.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>

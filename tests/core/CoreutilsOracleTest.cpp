@@ -1,7 +1,7 @@
 // Compares the core with coreutils' base64 and basenc, byte for byte, in both directions.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Workers for the cores a CPU quota allows: a container or service given half a core runs one
 // worker, not one per processor it may be scheduled on.
-#include "core/CpuQuota.h"
+#include "core/system/posix/CpuQuota.h"
 
-#include "core/Cores.h"
+#include "core/system/Cores.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

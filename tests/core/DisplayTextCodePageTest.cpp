@@ -1,6 +1,6 @@
 // Decoded bytes on Windows show in the ANSI code page, whichever the user's is.
-#include "core/DisplayText.h"
-#include "support/CodePage.h"
+#include "core/display/DisplayText.h"
+#include "support/win/CodePage.h"
 
 #include <gtest/gtest.h>
 

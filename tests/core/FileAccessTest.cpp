@@ -1,6 +1,6 @@
 // What a name leads to, as the window's checks ask it: a link is what it points to, as an open
 // of it would find.
-#include "core/FileLook.h"
+#include "core/system/FileAccess.h"
 
 #include "support/ScratchDir.h"
 
@@ -17,7 +17,7 @@ namespace
 namespace fs = std::filesystem;
 using quorvane::FileKind;
 
-TEST(FileLookTest, ALinkIsLookedUpAsWhatItLeadsTo)
+TEST(FileAccessTest, ALinkIsLookedUpAsWhatItLeadsTo)
 {
     const ScratchDir dir;
     const std::string file = dir.Write("file.bin", "bytes");
@@ -38,7 +38,7 @@ TEST(FileLookTest, ALinkIsLookedUpAsWhatItLeadsTo)
     for (const auto& c : cases)
     {
         fs::create_symlink(c.to, dir.Path(c.link));
-        EXPECT_EQ(quorvane::LookUp(dir.Path(c.link)), c.kind) << c.link;
+        EXPECT_EQ(quorvane::KindOf(dir.Path(c.link)), c.kind) << c.link;
     }
     EXPECT_TRUE(quorvane::MayRead(dir.Path("to-file")));
     EXPECT_FALSE(quorvane::MayRead(dir.Path("to-nothing")));

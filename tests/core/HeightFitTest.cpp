@@ -1,11 +1,11 @@
-#include "core/WindowFit.h"
+#include "core/display/HeightFit.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-TEST(WindowFitTest, TextBoxesGiveUpHeightFirstThenTheContentScrolls)
+TEST(HeightFitTest, TextBoxesGiveUpHeightFirstThenTheContentScrolls)
 {
     const struct
     {
@@ -34,7 +34,7 @@ TEST(WindowFitTest, TextBoxesGiveUpHeightFirstThenTheContentScrolls)
     }
 }
 
-TEST(WindowFitTest, BoxesAlreadyAtTheirLeastGoStraightToScrolling)
+TEST(HeightFitTest, BoxesAlreadyAtTheirLeastGoStraightToScrolling)
 {
     const quorvane::HeightFit fit = quorvane::FitHeight(500, 50, 60, 400);
     EXPECT_EQ(fit.boxHeight, 50);

@@ -1,9 +1,9 @@
 // Files in deep folders on Windows: names past the old 260-character limit take their long form
 // (\\?\), so that they open and save whether or not the system has long paths turned on.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/NativePath.h"
-#include "core/SafeFileWriter.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/system/NativePath.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
 
-#include "support/FileSizeLimit.h"
-#include "support/OwnMounts.h"
 #include "support/SaveError.h"
 #include "support/ScratchDir.h"
+#include "support/posix/FileSizeLimit.h"
+#include "support/posix/OwnMounts.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>

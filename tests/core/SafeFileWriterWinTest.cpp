@@ -1,13 +1,13 @@
 // Saving on Windows: a temporary file beside the target, put in place once whole.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/FileLook.h"
-#include "core/NativePath.h"
-#include "core/SafeFileWriter.h"
-#include "core/SteppedConversion.h"
-#include "support/ImportPatch.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/system/FileAccess.h"
+#include "core/system/NativePath.h"
 #include "support/SaveError.h"
 #include "support/ScratchDir.h"
+#include "support/win/ImportPatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // What a save promises at the edges: the kernel's rules in shared folders, the modes and
 // attributes a file keeps or gets, a way back from every in-place write, and what a crash
 // leaves.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/SafeFileWriter.h"
-#include "support/FileSizeLimit.h"
-#include "support/OwnMounts.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/save/SafeFileWriter.h"
 #include "support/ScratchDir.h"
+#include "support/posix/FileSizeLimit.h"
+#include "support/posix/OwnMounts.h"
 
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // File work in bounded memory: a file's result is converted while it is written, or only its
 // first bytes kept, so that a result larger than the memory there is still saves whole.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/SafeFileWriter.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/save/SafeFileWriter.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes through both decoders and the display text, and round trips
 // through every encoder setting.
-#include "core/Converter.h"
-#include "core/DisplayText.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/DisplayText.h"
 
 #include <clocale>
 #include <cstdint>

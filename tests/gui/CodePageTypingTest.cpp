@@ -1,6 +1,6 @@
 // Typed text on Windows becomes bytes in the ANSI code page, and decoded bytes show in it again.
-#include "support/CodePage.h"
 #include "support/FrameFixture.h"
+#include "support/win/CodePage.h"
 
 #include <wx/textctrl.h>
 

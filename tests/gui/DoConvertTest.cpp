@@ -1,5 +1,5 @@
-#include "core/Converter.h"
-#include "core/LocaleEncoding.h"
+#include "core/convert/Converter.h"
+#include "core/system/LocaleEncoding.h"
 #include "support/FrameFixture.h"
 #include "support/NamedPipe.h"
 #include "support/ScopedLocale.h"

@@ -1,4 +1,4 @@
-#include "core/NativePath.h"
+#include "core/system/NativePath.h"
 #include "mainframe/FileDropTarget.h"
 #include "support/FrameFixture.h"
 #include "support/ShortPathLimit.h"

@@ -1,7 +1,7 @@
 // Input that arrives while long file work runs inside a real event loop, before the progress
 // dialog shows: nothing may change a setting, the file name or the result under the work, and
 // closing stops the work at once.
-#include "core/DisplayText.h"
+#include "core/display/DisplayText.h"
 #include "mainframe/FileDropTarget.h"
 #include "mainframe/LongWork.h"
 #include "support/FrameFixture.h"

@@ -1,6 +1,6 @@
-#include "core/Converter.h"
-#include "core/DisplayText.h"
-#include "core/LocaleEncoding.h"
+#include "core/convert/Converter.h"
+#include "core/display/DisplayText.h"
+#include "core/system/LocaleEncoding.h"
 #include "support/FrameFixture.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
-#include "common/TextBoxRows.h"
 #include "mainframe/LongLineValidator.h"
 #include "support/FrameFixture.h"
+#include "toolkit/TextBoxRows.h"
 
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>

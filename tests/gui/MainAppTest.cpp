@@ -1,7 +1,7 @@
 #include "app/MainApp.h"
 
-#include "app/BusyCursorFile.h"
 #include "support/FrameFixture.h"
+#include "toolkit/BusyCursorFile.h"
 
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>

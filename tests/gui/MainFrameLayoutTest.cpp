@@ -1,8 +1,8 @@
 #include "common/WindowIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/ScreenFit.h"
-#include "mainframe/WindowFrame.h"
 #include "support/GuiTestEnvironment.h"
+#include "toolkit/WindowManager.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -155,17 +155,17 @@ TEST(WindowFrameTest, ANewSizeIsHeldOnlyOnceTheToolkitHasLaidTheWindowOutAtIt)
     // hints set in between would hold the old size, for the window manager and for GTK itself.
     wxFrame frame(nullptr, wxID_ANY, "held", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
-    WindowFrame::Prepare(frame);
+    WindowManager::Prepare(frame);
     frame.SetClientSize(500, 350);
     frame.Show();
-    ASSERT_TRUE(PumpUntil([&] { return WindowFrame::HoldSize(frame, wxSize(500, 350)); }));
+    ASSERT_TRUE(PumpUntil([&] { return WindowManager::HoldSize(frame, wxSize(500, 350)); }));
 
     const wxSize wanted(560, 390);
-    WindowFrame::ReleaseSize(frame);
+    WindowManager::ReleaseSize(frame);
     frame.SetClientSize(wanted);
     // Asked at once, as an idle check may: the size waits until GTK has it.
-    WindowFrame::HoldSize(frame, wanted);
-    EXPECT_TRUE(PumpUntil([&] { return WindowFrame::HoldSize(frame, wanted); }));
+    WindowManager::HoldSize(frame, wanted);
+    EXPECT_TRUE(PumpUntil([&] { return WindowManager::HoldSize(frame, wanted); }));
     // GTK hands the hints to the X server at its next layout.
     ServerSizes server;
     EXPECT_TRUE(PumpUntil(

@@ -1,4 +1,4 @@
-#include "core/Converter.h"
+#include "core/convert/Converter.h"
 #include "support/FrameFixture.h"
 #include "support/ScopedLocale.h"
 

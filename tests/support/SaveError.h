@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
 
 #include <exception>
 #include <string>

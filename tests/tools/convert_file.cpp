@@ -5,11 +5,11 @@
 //   convert_file convert INPUT OUTPUT  CONVERT: OUTPUT gets the box's share and the size
 //   convert_file whole INPUT OUTPUT    the whole result held in memory, then written
 // Exits with 0 when done, 1 on an error, 2 when memory ran out.
-#include "core/ConversionSource.h"
-#include "core/Converter.h"
-#include "core/DisplayText.h"
-#include "core/SafeFileWriter.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/ConversionSource.h"
+#include "core/convert/Converter.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/display/DisplayText.h"
+#include "core/save/SafeFileWriter.h"
 
 #include <cstdio>
 #include <exception>

@@ -3,7 +3,7 @@
 #include "common/filecommon.h"
 
 #include "support/FrameFixture.h"
-#include "support/Unprivileged.h"
+#include "support/posix/Unprivileged.h"
 
 #include <wx/filename.h>
 #include <wx/textctrl.h>

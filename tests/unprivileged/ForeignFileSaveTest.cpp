@@ -1,8 +1,8 @@
 // Saving over another user's file, as an unprivileged user (see run_unprivileged.sh, which
 // prepares root's files for it).
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
 #include "support/ScratchDir.h"
-#include "support/Unprivileged.h"
+#include "support/posix/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/ConversionSource.h"
+#include "core/convert/ConversionSource.h"
 
-#include "core/Cores.h"
-#include "core/SteppedConversion.h"
+#include "core/convert/SteppedConversion.h"
+#include "core/system/Cores.h"
 
 #include <cryptopp/files.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ConversionWorkers.h"
-#include "core/Converter.h"
-#include "core/FileIdentity.h"
-#include "core/SaveSource.h"
+#include "core/convert/ConversionWorkers.h"
+#include "core/convert/Converter.h"
+#include "core/save/SaveSource.h"
+#include "core/system/FileIdentity.h"
 
 #include <array>
 #include <cstddef>

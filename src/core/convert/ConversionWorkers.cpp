@@ -1,4 +1,4 @@
-#include "core/ConversionWorkers.h"
+#include "core/convert/ConversionWorkers.h"
 
 namespace quorvane
 {

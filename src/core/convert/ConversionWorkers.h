@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Converter.h"
+#include "core/convert/Converter.h"
 
 #include <condition_variable>
 #include <cstddef>

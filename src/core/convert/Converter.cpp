@@ -1,6 +1,6 @@
-#include "core/Converter.h"
+#include "core/convert/Converter.h"
 
-#include "core/SteppedConversion.h"
+#include "core/convert/SteppedConversion.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>

@@ -1,6 +1,6 @@
-#include "core/SteppedConversion.h"
+#include "core/convert/SteppedConversion.h"
 
-#include "core/NativePath.h"
+#include "core/system/NativePath.h"
 
 #include <cryptopp/files.h>
 #include <cryptopp/simple.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Converter.h"
-#include "core/FileIdentity.h"
+#include "core/convert/Converter.h"
+#include "core/system/FileIdentity.h"
 
 #include <cstdint>
 #include <fstream>
@@ -43,9 +43,6 @@ public:
     std::uintmax_t TotalBytes() const { return m_before.size; }
     // How many result bytes the steps so far have made.
     std::uintmax_t ResultSize() const { return m_output.size; }
-
-    // The file as it was when it was opened.
-    const FileIdentity& Identity() const { return m_before; }
 
     // Throws ReadError when the file's size, time or identity changed since it was opened.
     void CheckUnchanged() const;

@@ -1,6 +1,6 @@
-#include "core/DisplayText.h"
+#include "core/display/DisplayText.h"
 
-#include "core/LocaleEncoding.h"
+#include "core/system/LocaleEncoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,97 +129,6 @@ std::wstring DisplayText(const std::string& data, bool encoded, std::size_t limi
         i += used;
     }
     return text;
-}
-
-std::size_t LongestLine(std::wstring_view text)
-{
-    std::size_t longest = 0;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find_first_of(L"\n\r", start);
-        if (end == std::wstring_view::npos)
-            end = text.size();
-        longest = std::max(longest, end - start);
-        start = end + 1;
-    }
-    return longest;
-}
-
-CutText CutLongLines(std::wstring_view text, std::size_t longestRow, bool crLfIsOnePosition)
-{
-    CutText cut;
-    cut.shown.reserve(text.size() + text.size() / std::max<std::size_t>(longestRow, 1));
-    std::size_t row = 0;      // characters on the current row so far
-    std::size_t position = 0; // box position of the next character
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const wchar_t c = text[i];
-        if (c == L'\n' || c == L'\r')
-        {
-            row = 0;
-            const bool joined = crLfIsOnePosition && c == L'\n' && i > 0 && text[i - 1] == L'\r';
-            position += joined ? 0 : 1;
-            cut.shown.push_back(c);
-            continue;
-        }
-        if (row == longestRow)
-        {
-            cut.cuts.push_back(position++);
-            cut.shown.push_back(L'\n');
-            row = 0;
-        }
-        cut.shown.push_back(c);
-        ++row;
-        ++position;
-    }
-    return cut;
-}
-
-std::wstring Uncut(std::wstring_view shown, std::size_t from, const std::vector<std::size_t>& cuts)
-{
-    std::wstring text;
-    text.reserve(shown.size());
-    auto cut = std::lower_bound(cuts.begin(), cuts.end(), from);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-    {
-        if (cut != cuts.end() && *cut == from + i)
-        {
-            ++cut;
-            continue;
-        }
-        text.push_back(shown[i]);
-    }
-    return text;
-}
-
-std::wstring BreakLongWords(std::wstring_view text, std::size_t width)
-{
-    std::wstring broken;
-    broken.reserve(text.size() + text.size() / std::max<std::size_t>(width, 1));
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        // One run of characters without a space or line break, and what ends it.
-        std::size_t end = text.find_first_of(L" \t\r\n", start);
-        if (end == std::wstring_view::npos)
-            end = text.size();
-        std::wstring_view run = text.substr(start, end - start);
-        while (width > 0 && run.size() > width)
-        {
-            // The last separator that keeps the line within width; the line ends after it.
-            std::size_t cut = run.find_last_of(L"/\\", width - 1);
-            cut = cut == std::wstring_view::npos || cut == 0 ? width : cut + 1;
-            broken.append(run.substr(0, cut));
-            broken.push_back(L'\n');
-            run.remove_prefix(cut);
-        }
-        broken.append(run);
-        if (end < text.size())
-            broken.push_back(text[end]);
-        start = end + 1;
-    }
-    return broken;
 }
 
 } // namespace quorvane

@@ -1,4 +1,4 @@
-#include "core/WindowFit.h"
+#include "core/display/HeightFit.h"
 
 #include <algorithm>
 

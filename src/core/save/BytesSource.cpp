@@ -1,4 +1,4 @@
-#include "core/BytesSource.h"
+#include "core/save/BytesSource.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SaveSource.h"
+#include "core/save/SaveSource.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "core/InPlaceWriter.h"
+#include "core/save/InPlaceWriter.h"
 
-#include "core/SafeFileWriter.h"
-#include "core/SaveSource.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/SaveSource.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
 
 #include <cstddef>
 #include <cstdint>

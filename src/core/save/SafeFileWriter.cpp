@@ -1,7 +1,7 @@
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
 
-#include "core/BytesSource.h"
-#include "core/SaveWay.h"
+#include "core/save/BytesSource.h"
+#include "core/save/SaveWay.h"
 
 namespace quorvane
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileIdentity.h"
+#include "core/system/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>

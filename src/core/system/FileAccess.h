@@ -15,7 +15,7 @@ enum class FileKind
 };
 
 // path: the file-system bytes of a name (UTF-8 on Windows).
-FileKind LookUp(const std::string& path);
+FileKind KindOf(const std::string& path);
 
 // Whether the system would let this process read, or write, what the name leads to (a file, or
 // a folder to make files in), as far as it says without opening it.

@@ -1,13 +1,12 @@
-#include "common/WindowIds.h"
-#include "mainframe/AboutMenu.h"
+#include "toolkit/AboutMenu.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-void AboutMenu::Add(wxFrame& frame, const wxString& label)
+void AboutMenu::Add(wxFrame& frame, int id, const wxString& label)
 {
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(ID_ABOUT_SYSMENU, label, wxString());
+    helpMenu->Append(id, label, wxString());
     auto* menuBar = new wxMenuBar;
     menuBar->Append(helpMenu, "&Help");
     frame.SetMenuBar(menuBar);

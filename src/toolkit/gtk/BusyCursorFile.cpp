@@ -1,4 +1,4 @@
-#include "app/BusyCursorFile.h"
+#include "toolkit/BusyCursorFile.h"
 
 wxString BusyCursorFile()
 {

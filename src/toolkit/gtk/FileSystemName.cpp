@@ -1,4 +1,4 @@
-#include "common/FileSystemName.h"
+#include "toolkit/FileSystemName.h"
 
 std::optional<std::string> FileSystemName(const wxString& path)
 {

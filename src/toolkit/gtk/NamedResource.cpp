@@ -1,4 +1,4 @@
-#include "resources/NamedResource.h"
+#include "toolkit/NamedResource.h"
 
 std::optional<wxBitmap> NamedResourceBitmap(const wxString&)
 {

@@ -1,4 +1,4 @@
-#include "common/TextDrop.h"
+#include "toolkit/TextDrop.h"
 
 #include <wx/textctrl.h>
 

@@ -1,4 +1,4 @@
-#include "mainframe/WindowFrame.h"
+#include "toolkit/WindowManager.h"
 
 #include <wx/toplevel.h>
 
@@ -27,7 +27,7 @@ bool IsWayland()
 
 } // namespace
 
-void WindowFrame::Prepare(wxTopLevelWindow& window)
+void WindowManager::Prepare(wxTopLevelWindow& window)
 {
     // GTK sizes a window that cannot be resized by what its content asks for, and may shrink
     // it to that when the window manager's frame arrives; the window is kept at one size by
@@ -47,7 +47,7 @@ void WindowFrame::Prepare(wxTopLevelWindow& window)
     g_object_unref(css);
 }
 
-bool WindowFrame::HoldSize(wxTopLevelWindow& window, const wxSize& client)
+bool WindowManager::HoldSize(wxTopLevelWindow& window, const wxSize& client)
 {
     // wx gives GTK no size hints for a window without a resize border, and the window is
     // resizable for GTK (see Prepare): a window manager would offer resizing, and another
@@ -75,7 +75,7 @@ bool WindowFrame::HoldSize(wxTopLevelWindow& window, const wxSize& client)
     return true;
 }
 
-void WindowFrame::ReleaseSize(wxTopLevelWindow& window)
+void WindowManager::ReleaseSize(wxTopLevelWindow& window)
 {
     // GTK keeps its own resizes within the hints too.
     GdkGeometry none{};
@@ -83,7 +83,7 @@ void WindowFrame::ReleaseSize(wxTopLevelWindow& window)
                                   GdkWindowHints(0));
 }
 
-wxSize WindowFrame::Extents(const wxTopLevelWindow& window)
+wxSize WindowManager::Extents(const wxTopLevelWindow& window)
 {
     // On Wayland GTK draws the title bar inside the window, and the toolkit counts it itself.
     GtkWidget* widget = window.GetHandle();
@@ -97,12 +97,12 @@ wxSize WindowFrame::Extents(const wxTopLevelWindow& window)
                   extents.height - gdk_window_get_height(gdkWindow));
 }
 
-wxSize WindowFrame::ExtentsBeforeShown()
+wxSize WindowManager::ExtentsBeforeShown()
 {
     return IsWayland() ? wxSize(0, kAssumedTitleBar) : wxSize();
 }
 
-wxRect WindowFrame::WorkArea(const wxRect& clientArea, const wxRect& geometry)
+wxRect WindowManager::WorkArea(const wxRect& clientArea, const wxRect& geometry)
 {
     wxRect area = clientArea;
     if (IsWayland() && area == geometry)

@@ -1,15 +1,14 @@
-#include "common/WindowIds.h"
-#include "mainframe/AboutMenu.h"
+#include "toolkit/AboutMenu.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-void AboutMenu::Add(wxFrame& frame, const wxString& label)
+void AboutMenu::Add(wxFrame& frame, int id, const wxString& label)
 {
     // The toolkit sends what is chosen here as a menu command, like any menu's.
     wxMenu* menu = frame.MSWGetSystemMenu();
     if (!menu)
         return;
     menu->AppendSeparator();
-    menu->Append(ID_ABOUT_SYSMENU, label, wxString());
+    menu->Append(id, label, wxString());
 }

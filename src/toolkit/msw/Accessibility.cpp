@@ -1,4 +1,4 @@
-#include "common/Accessibility.h"
+#include "toolkit/Accessibility.h"
 
 #include <wx/window.h>
 

@@ -1,4 +1,4 @@
-#include "common/TextBoxRows.h"
+#include "toolkit/TextBoxRows.h"
 
 // The rich edit control is held to the same rows as GTK's, so that the box shows a long line
 // alike on both.

@@ -1,4 +1,4 @@
-#include "support/FileSizeLimit.h"
+#include "support/posix/FileSizeLimit.h"
 
 #include <csignal>
 

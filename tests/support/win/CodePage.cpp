@@ -1,4 +1,4 @@
-#include "support/CodePage.h"
+#include "support/win/CodePage.h"
 
 #include <gtest/gtest.h>
 

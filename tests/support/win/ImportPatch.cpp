@@ -1,4 +1,4 @@
-#include "support/ImportPatch.h"
+#include "support/win/ImportPatch.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
-#include "support/ImportPatch.h"
 #include "support/ShortPathLimit.h"
+
+#include "support/win/ImportPatch.h"
 
 #include <cerrno>
 #include <cstdio>

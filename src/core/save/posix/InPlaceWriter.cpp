@@ -1,6 +1,9 @@
-#include "core/PosixInPlaceWriter.h"
+#include "core/save/posix/InPlaceWriter.h"
 
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/posix/FileWrites.h"
+#include "core/save/posix/Folders.h"
+#include "core/save/posix/SystemText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,10 +28,9 @@ const std::string kFrom = ".from";
 
 } // namespace
 
-PosixInPlaceWriter::PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target,
-                                       SaveSource& source)
-    : InPlaceWriter(target->Path().native(), source,
-                    static_cast<std::uintmax_t>(target->Status().st_size)),
+InPlaceWriter::InPlaceWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source)
+    : quorvane::InPlaceWriter(target->Path().native(), source,
+                              static_cast<std::uintmax_t>(target->Status().st_size)),
       m_target(std::move(target))
 {
     if (!m_target->Readable())
@@ -50,12 +52,12 @@ PosixInPlaceWriter::PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> ta
                          SystemText(errno) + ". It is unchanged.");
 }
 
-PosixInPlaceWriter::~PosixInPlaceWriter()
+InPlaceWriter::~InPlaceWriter()
 {
     Abandon();
 }
 
-bool PosixInPlaceWriter::MoveCopy()
+bool InPlaceWriter::MoveCopy()
 {
     if (m_inStateFolder)
         return false;
@@ -80,21 +82,20 @@ bool PosixInPlaceWriter::MoveCopy()
     return true;
 }
 
-void PosixInPlaceWriter::KeepCopy()
+void InPlaceWriter::KeepCopy()
 {
     m_copy->Keep();
     if (m_note)
         m_note->Keep();
 }
 
-void PosixInPlaceWriter::DropCopy()
+void InPlaceWriter::DropCopy()
 {
     m_copy.reset();
     m_note.reset();
 }
 
-std::string PosixInPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from,
-                                        std::uintmax_t& copied)
+std::string InPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from, std::uintmax_t& copied)
 {
     long long n = CopyAt(m_target->Fd(), m_copy->Get(), bytes, from);
     // A full disk beside the file may leave room in the state folder: the copy starts there
@@ -110,7 +111,7 @@ std::string PosixInPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from,
     return "";
 }
 
-std::uintmax_t PosixInPlaceWriter::SizeNow() const
+std::uintmax_t InPlaceWriter::SizeNow() const
 {
     struct stat now
     {
@@ -119,7 +120,7 @@ std::uintmax_t PosixInPlaceWriter::SizeNow() const
                                             : UINTMAX_MAX;
 }
 
-std::string PosixInPlaceWriter::SealCopy()
+std::string InPlaceWriter::SealCopy()
 {
     if (fsync(m_copy->Get()) != 0 || !m_copy->DropSuffix(kPartial))
         return SystemText(errno);
@@ -127,7 +128,7 @@ std::string PosixInPlaceWriter::SealCopy()
     return "";
 }
 
-std::string PosixInPlaceWriter::TakeRoom(std::uintmax_t bound)
+std::string InPlaceWriter::TakeRoom(std::uintmax_t bound)
 {
     // Every block is asked for, not only those past the old size: a sparse file has holes that
     // need room too.
@@ -141,12 +142,12 @@ std::string PosixInPlaceWriter::TakeRoom(std::uintmax_t bound)
     return SystemText(error);
 }
 
-std::string PosixInPlaceWriter::WriteAt(std::string_view bytes, std::uintmax_t offset)
+std::string InPlaceWriter::WriteAt(std::string_view bytes, std::uintmax_t offset)
 {
     return WriteAllAt(m_target->Fd(), bytes.data(), bytes.size(), offset) ? "" : SystemText(errno);
 }
 
-std::string PosixInPlaceWriter::PutOldBack(std::uintmax_t extent)
+std::string InPlaceWriter::PutOldBack(std::uintmax_t extent)
 {
     const int fd = m_target->Fd();
     const std::uintmax_t old = static_cast<std::uintmax_t>(m_target->Status().st_size);
@@ -162,17 +163,17 @@ std::string PosixInPlaceWriter::PutOldBack(std::uintmax_t extent)
     return fsync(fd) == 0 ? "" : SystemText(errno);
 }
 
-std::string PosixInPlaceWriter::SetSize(std::uintmax_t size)
+std::string InPlaceWriter::SetSize(std::uintmax_t size)
 {
     return ftruncate(m_target->Fd(), static_cast<off_t>(size)) == 0 ? "" : SystemText(errno);
 }
 
-void PosixInPlaceWriter::GiveBackPrivileges()
+void InPlaceWriter::GiveBackPrivileges()
 {
     m_target->GiveBackPrivileges(m_target->Fd());
 }
 
-std::string PosixInPlaceWriter::Flush()
+std::string InPlaceWriter::Flush()
 {
     return fsync(m_target->Fd()) == 0 ? "" : SystemText(errno);
 }

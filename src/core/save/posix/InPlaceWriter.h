@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/InPlaceWriter.h"
-#include "core/PosixFileOps.h"
-#include "core/PosixSaveTarget.h"
+#include "core/save/InPlaceWriter.h"
+#include "core/save/posix/NamedFile.h"
+#include "core/save/posix/SaveTarget.h"
 
 #include <memory>
 #include <string>
@@ -13,12 +13,12 @@ namespace quorvane::posix
 // A file rewritten in place on Linux: the copy of its old content is kept beside it, or in the
 // user's state folder where its folder takes no file (or keeps every file for good), with a
 // note there that names the file it came from.
-class PosixInPlaceWriter final : public InPlaceWriter
+class InPlaceWriter final : public quorvane::InPlaceWriter
 {
 public:
     // Throws WriteError, the file untouched, where no copy can be kept.
-    PosixInPlaceWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
-    ~PosixInPlaceWriter() override;
+    InPlaceWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source);
+    ~InPlaceWriter() override;
 
 private:
     // Starts the copy afresh in the state folder; false when there is none left to try.
@@ -37,7 +37,7 @@ private:
     void DropCopy() override;
     std::string CopyName() const override { return m_copy->Path(); }
 
-    std::shared_ptr<const PosixSaveTarget> m_target;
+    std::shared_ptr<const SaveTarget> m_target;
     std::unique_ptr<NamedFile> m_copy;
     std::unique_ptr<NamedFile> m_note;
     bool m_inStateFolder = false;

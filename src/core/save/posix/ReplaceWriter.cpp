@@ -1,7 +1,9 @@
-#include "core/PosixReplaceWriter.h"
+#include "core/save/posix/ReplaceWriter.h"
 
-#include "core/SafeFileWriter.h"
-#include "core/SaveSource.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/SaveSource.h"
+#include "core/save/posix/Folders.h"
+#include "core/save/posix/SystemText.h"
 
 #include <cryptopp/files.h>
 
@@ -33,11 +35,10 @@ int OpenUnnamed(const fs::path& folder)
 
 } // namespace
 
-PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> shared,
-                                       SaveSource& source)
+ReplaceWriter::ReplaceWriter(std::shared_ptr<const SaveTarget> shared, SaveSource& source)
     : m_target(std::move(shared)), m_source(source)
 {
-    const PosixSaveTarget& target = *m_target;
+    const SaveTarget& target = *m_target;
     const fs::path folder = target.Path().parent_path();
     m_keepsEntries = KeepsEveryEntry(folder);
     m_unnamed.Reset(OpenUnnamed(folder));
@@ -65,28 +66,28 @@ PosixReplaceWriter::PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> sh
                          target.Path().string() + ": " + SystemText(errno) + ".");
 }
 
-PosixReplaceWriter::~PosixReplaceWriter()
+ReplaceWriter::~ReplaceWriter()
 {
     if (!m_placed)
         m_target->Forget();
 }
 
-std::string PosixReplaceWriter::Unchanged() const
+std::string ReplaceWriter::Unchanged() const
 {
     return m_target->Exists() ? " The old file is unchanged." : "";
 }
 
-std::uintmax_t PosixReplaceWriter::Done() const
+std::uintmax_t ReplaceWriter::Done() const
 {
     return m_source.Done();
 }
 
-std::uintmax_t PosixReplaceWriter::Total() const
+std::uintmax_t ReplaceWriter::Total() const
 {
     return m_source.Total();
 }
 
-bool PosixReplaceWriter::Step(std::size_t bytes)
+bool ReplaceWriter::Step(std::size_t bytes)
 {
     if (m_last)
         return true;
@@ -119,7 +120,7 @@ bool PosixReplaceWriter::Step(std::size_t bytes)
     return m_last;
 }
 
-std::string PosixReplaceWriter::Name()
+std::string ReplaceWriter::Name()
 {
     if (m_named)
         return m_named->Path();
@@ -146,7 +147,7 @@ std::string PosixReplaceWriter::Name()
                      " in place: " + SystemText(errno) + "." + Unchanged());
 }
 
-void PosixReplaceWriter::Commit()
+void ReplaceWriter::Commit()
 {
     while (!Step(SafeFileWriter::kStepBytes))
     {
@@ -181,7 +182,7 @@ void PosixReplaceWriter::Commit()
     SyncFolder(m_target->Path().parent_path());
 }
 
-bool PosixReplaceWriter::GivePlainMode()
+bool ReplaceWriter::GivePlainMode()
 {
     // What a plain create gives here (the umask, or the folder's default access list), read off
     // an empty file made as a plain write would make it; the umask itself is never touched.
@@ -200,7 +201,7 @@ bool PosixReplaceWriter::GivePlainMode()
            fchmod(m_named->Get(), given.st_mode & 07777) == 0;
 }
 
-bool PosixReplaceWriter::PlaceNew()
+bool ReplaceWriter::PlaceNew()
 {
     // A new file takes its name straight from the unnamed one: nothing is renamed, so this
     // works in folders that let nothing be renamed or removed. A file that appeared there
@@ -218,7 +219,7 @@ bool PosixReplaceWriter::PlaceNew()
     return true;
 }
 
-void PosixReplaceWriter::Cancel()
+void ReplaceWriter::Cancel()
 {
     // Nothing of ours is in the target yet: the new file goes with the writer.
     m_named.reset();

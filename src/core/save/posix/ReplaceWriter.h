@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/PosixFileOps.h"
-#include "core/PosixSaveTarget.h"
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
+#include "core/save/posix/Descriptor.h"
+#include "core/save/posix/NamedFile.h"
+#include "core/save/posix/SaveTarget.h"
 
 #include <memory>
 
@@ -12,13 +13,13 @@ namespace quorvane::posix
 // A new file in the target's folder that is renamed over the target once every byte is on disk.
 // Where the file system allows, the new file has no name until then, so that a crash leaves
 // nothing of it behind.
-class PosixReplaceWriter final : public SaveWay
+class ReplaceWriter final : public SaveWay
 {
 public:
     // Throws WriteError when no new file can stand in for the old one here (the folder takes
     // none of ours, or its group or attributes cannot be given): it must be written in place.
-    PosixReplaceWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
-    ~PosixReplaceWriter() override;
+    ReplaceWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source);
+    ~ReplaceWriter() override;
 
     bool Step(std::size_t bytes) override;
     std::uintmax_t Done() const override;
@@ -36,7 +37,7 @@ private:
     // Names a new file where nothing is yet; false when something is there now.
     bool PlaceNew();
 
-    std::shared_ptr<const PosixSaveTarget> m_target;
+    std::shared_ptr<const SaveTarget> m_target;
     SaveSource& m_source;
     Descriptor m_unnamed;
     std::unique_ptr<NamedFile> m_named;

@@ -1,6 +1,7 @@
-#include "core/PosixSaveTarget.h"
+#include "core/save/posix/SaveTarget.h"
 
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/posix/SystemText.h"
 
 #include <cryptopp/files.h>
 
@@ -84,7 +85,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-PosixSaveTarget::PosixSaveTarget(const std::string& path) : m_path(path)
+SaveTarget::SaveTarget(const std::string& path) : m_path(path)
 {
     struct stat entry
     {
@@ -153,7 +154,7 @@ PosixSaveTarget::PosixSaveTarget(const std::string& path) : m_path(path)
     }
 }
 
-bool PosixSaveTarget::Replaceable() const
+bool SaveTarget::Replaceable() const
 {
     if (!Exists())
         return true;
@@ -170,7 +171,7 @@ bool PosixSaveTarget::Replaceable() const
     return true;
 }
 
-bool PosixSaveTarget::GiveAttributes(int fd, bool whole) const
+bool SaveTarget::GiveAttributes(int fd, bool whole) const
 {
     struct stat now
     {
@@ -210,7 +211,7 @@ bool PosixSaveTarget::GiveAttributes(int fd, bool whole) const
     return whole || fremovexattr(fd, kCapabilities) == 0;
 }
 
-void PosixSaveTarget::GiveBackPrivileges(int fd) const
+void SaveTarget::GiveBackPrivileges(int fd) const
 {
     struct stat now
     {
@@ -221,7 +222,7 @@ void PosixSaveTarget::GiveBackPrivileges(int fd) const
         fsetxattr(fd, kCapabilities, it->second.data(), it->second.size(), 0);
 }
 
-void PosixSaveTarget::Forget() const
+void SaveTarget::Forget() const
 {
     struct stat named
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PosixFileOps.h"
+#include "core/save/posix/Descriptor.h"
 
 #include <filesystem>
 #include <map>
@@ -15,12 +15,12 @@ namespace quorvane::posix
 // apply: a link in a shared sticky folder is followed only where the kernel follows it, and an
 // existing file or pipe there is opened only where the kernel allows. What the user had set on
 // the file is taken once, from the open descriptor, and given back from that same snapshot.
-class PosixSaveTarget
+class SaveTarget
 {
 public:
     // Throws CryptoPP::FileSink::OpenErr where a plain write would fail to open, WriteError for
     // a pipe nothing reads, a loop of links and the like.
-    explicit PosixSaveTarget(const std::string& path);
+    explicit SaveTarget(const std::string& path);
 
     // False for a name that leads to nothing yet: a new file goes there.
     bool Exists() const { return static_cast<bool>(m_fd); }

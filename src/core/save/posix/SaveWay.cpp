@@ -1,9 +1,11 @@
-#include "core/PosixInPlaceWriter.h"
-#include "core/PosixReplaceWriter.h"
-#include "core/PosixSaveTarget.h"
-#include "core/PosixStreamWriter.h"
-#include "core/SafeFileWriter.h"
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
+
+#include "core/save/SafeFileWriter.h"
+#include "core/save/posix/Folders.h"
+#include "core/save/posix/InPlaceWriter.h"
+#include "core/save/posix/ReplaceWriter.h"
+#include "core/save/posix/SaveTarget.h"
+#include "core/save/posix/StreamWriter.h"
 
 namespace quorvane
 {
@@ -20,15 +22,15 @@ namespace quorvane
 std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& source)
 {
     using namespace posix;
-    auto target = std::make_shared<const PosixSaveTarget>(path);
+    auto target = std::make_shared<const SaveTarget>(path);
     if (target->Exists() && !S_ISREG(target->Status().st_mode))
-        return std::make_unique<PosixStreamWriter>(target, source); // never replaced by a file
+        return std::make_unique<StreamWriter>(target, source); // never replaced by a file
     if (!target->Replaceable() ||
         (target->Exists() && KeepsEveryEntry(target->Path().parent_path())))
-        return std::make_unique<PosixInPlaceWriter>(target, source);
+        return std::make_unique<posix::InPlaceWriter>(target, source);
     try
     {
-        return std::make_unique<PosixReplaceWriter>(target, source);
+        return std::make_unique<ReplaceWriter>(target, source);
     }
     catch (const WriteError&)
     {
@@ -36,7 +38,7 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
         // keeps its identity and is rewritten instead.
         if (!target->Exists())
             throw;
-        return std::make_unique<PosixInPlaceWriter>(target, source);
+        return std::make_unique<posix::InPlaceWriter>(target, source);
     }
 }
 

@@ -1,7 +1,8 @@
-#include "core/PosixStreamWriter.h"
+#include "core/save/posix/StreamWriter.h"
 
-#include "core/SafeFileWriter.h"
-#include "core/SaveSource.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/SaveSource.h"
+#include "core/save/posix/SystemText.h"
 
 #include <cryptopp/files.h>
 
@@ -48,13 +49,12 @@ ssize_t WriteWithoutSignal(int fd, const char* bytes, std::size_t size)
 
 } // namespace
 
-PosixStreamWriter::PosixStreamWriter(std::shared_ptr<const PosixSaveTarget> target,
-                                     SaveSource& source)
+StreamWriter::StreamWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source)
     : m_target(std::move(target)), m_source(source), m_pipe(S_ISFIFO(m_target->Status().st_mode))
 {
 }
 
-std::uintmax_t PosixStreamWriter::Done() const
+std::uintmax_t StreamWriter::Done() const
 {
     // A piece a slow reader takes a little at a time counts as far as it has gone.
     if (m_piece.empty())
@@ -63,12 +63,12 @@ std::uintmax_t PosixStreamWriter::Done() const
     return m_doneBefore + static_cast<std::uintmax_t>((m_source.Done() - m_doneBefore) * share);
 }
 
-std::uintmax_t PosixStreamWriter::Total() const
+std::uintmax_t StreamWriter::Total() const
 {
     return m_source.Total();
 }
 
-bool PosixStreamWriter::Step(std::size_t bytes)
+bool StreamWriter::Step(std::size_t bytes)
 {
     if (m_written >= m_piece.size())
     {
@@ -98,7 +98,7 @@ bool PosixStreamWriter::Step(std::size_t bytes)
     return m_last && m_written >= m_piece.size();
 }
 
-void PosixStreamWriter::Commit()
+void StreamWriter::Commit()
 {
     while (!Step(SafeFileWriter::kStepBytes))
     {

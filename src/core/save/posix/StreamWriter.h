@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PosixSaveTarget.h"
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
+#include "core/save/posix/SaveTarget.h"
 
 #include <memory>
 #include <string_view>
@@ -11,10 +11,10 @@ namespace quorvane::posix
 
 // A pipe or a device, written as a stream: a step never waits for it longer than a moment, so
 // that a pipe nothing reads from can still be cancelled. What went in cannot be taken back.
-class PosixStreamWriter final : public SaveWay
+class StreamWriter final : public SaveWay
 {
 public:
-    PosixStreamWriter(std::shared_ptr<const PosixSaveTarget> target, SaveSource& source);
+    StreamWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source);
 
     bool Step(std::size_t bytes) override;
     std::uintmax_t Done() const override;
@@ -23,7 +23,7 @@ public:
     void Cancel() override {}
 
 private:
-    std::shared_ptr<const PosixSaveTarget> m_target;
+    std::shared_ptr<const SaveTarget> m_target;
     SaveSource& m_source;
     bool m_pipe;
     // The piece being written, how much of it has gone, and how far the source was before it.

@@ -1,6 +1,6 @@
-#include "core/WinFileOps.h"
+#include "core/save/win/FileOps.h"
 
-#include "core/SafeFileWriter.h"
+#include "core/save/SafeFileWriter.h"
 
 #include <cryptopp/files.h>
 

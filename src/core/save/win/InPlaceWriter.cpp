@@ -1,8 +1,8 @@
-#include "core/WinInPlaceWriter.h"
+#include "core/save/win/InPlaceWriter.h"
 
-#include "core/NativePath.h"
-#include "core/SafeFileWriter.h"
-#include "core/WinFileOps.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/win/FileOps.h"
+#include "core/system/NativePath.h"
 
 #include <algorithm>
 #include <optional>
@@ -105,8 +105,8 @@ BY_HANDLE_FILE_INFORMATION InfoOf(HANDLE file)
 
 } // namespace
 
-WinInPlaceWriter::WinInPlaceWriter(const std::string& path, HANDLE file, SaveSource& source)
-    : InPlaceWriter(path, source, SizeOf(file)), m_file(file), m_oldSize(SizeOf(file))
+InPlaceWriter::InPlaceWriter(const std::string& path, HANDLE file, SaveSource& source)
+    : quorvane::InPlaceWriter(path, source, SizeOf(file)), m_file(file), m_oldSize(SizeOf(file))
 {
     try
     {
@@ -131,14 +131,14 @@ WinInPlaceWriter::WinInPlaceWriter(const std::string& path, HANDLE file, SaveSou
     }
 }
 
-WinInPlaceWriter::~WinInPlaceWriter()
+InPlaceWriter::~InPlaceWriter()
 {
     Abandon();
     DropCopy();
     CloseHandle(m_file);
 }
 
-void WinInPlaceWriter::DropCopy()
+void InPlaceWriter::DropCopy()
 {
     if (m_copy != INVALID_HANDLE_VALUE)
         CloseHandle(m_copy);
@@ -148,13 +148,12 @@ void WinInPlaceWriter::DropCopy()
     m_copyPath.clear();
 }
 
-std::string WinInPlaceWriter::CopyName() const
+std::string InPlaceWriter::CopyName() const
 {
     return DisplayName(m_copyPath);
 }
 
-std::string WinInPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from,
-                                      std::uintmax_t& copied)
+std::string InPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from, std::uintmax_t& copied)
 {
     const std::optional<std::uintmax_t> n = CopyAt(m_file, m_copy, bytes, from);
     if (!n)
@@ -163,12 +162,12 @@ std::string WinInPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from,
     return "";
 }
 
-std::uintmax_t WinInPlaceWriter::SizeNow() const
+std::uintmax_t InPlaceWriter::SizeNow() const
 {
     return SizeOf(m_file);
 }
 
-std::string WinInPlaceWriter::SealCopy()
+std::string InPlaceWriter::SealCopy()
 {
     const std::wstring partial = m_copyPath.native();
     const fs::path whole = partial.substr(0, partial.size() - kPartial.size());
@@ -179,7 +178,7 @@ std::string WinInPlaceWriter::SealCopy()
     return "";
 }
 
-std::string WinInPlaceWriter::TakeRoom(std::uintmax_t bound)
+std::string InPlaceWriter::TakeRoom(std::uintmax_t bound)
 {
     if (bound <= m_oldSize || Resize(m_file, bound))
         return "";
@@ -188,12 +187,12 @@ std::string WinInPlaceWriter::TakeRoom(std::uintmax_t bound)
     return why;
 }
 
-std::string WinInPlaceWriter::WriteAt(std::string_view bytes, std::uintmax_t offset)
+std::string InPlaceWriter::WriteAt(std::string_view bytes, std::uintmax_t offset)
 {
     return WriteAllAt(m_file, bytes.data(), bytes.size(), offset) ? "" : LastError();
 }
 
-std::string WinInPlaceWriter::PutOldBack(std::uintmax_t extent)
+std::string InPlaceWriter::PutOldBack(std::uintmax_t extent)
 {
     const std::optional<std::uintmax_t> copied = CopyAt(m_copy, m_file, m_oldSize, 0);
     if (!copied)
@@ -206,12 +205,12 @@ std::string WinInPlaceWriter::PutOldBack(std::uintmax_t extent)
     return Flush();
 }
 
-std::string WinInPlaceWriter::SetSize(std::uintmax_t size)
+std::string InPlaceWriter::SetSize(std::uintmax_t size)
 {
     return Resize(m_file, size) ? "" : LastError();
 }
 
-std::string WinInPlaceWriter::Flush()
+std::string InPlaceWriter::Flush()
 {
     return FlushFileBuffers(m_file) ? "" : LastError();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/InPlaceWriter.h"
+#include "core/save/InPlaceWriter.h"
 
 #include <filesystem>
 #include <string>
@@ -12,13 +12,13 @@ namespace quorvane::win
 
 // A file with other hard links rewritten in place on Windows, which a new file put in its place
 // would leave with the old bytes. The copy of its old content is kept beside it.
-class WinInPlaceWriter final : public InPlaceWriter
+class InPlaceWriter final : public quorvane::InPlaceWriter
 {
 public:
     // Takes the open handle (read and write). Throws WriteError, the file untouched, where no
     // copy can be kept.
-    WinInPlaceWriter(const std::string& path, HANDLE file, SaveSource& source);
-    ~WinInPlaceWriter() override;
+    InPlaceWriter(const std::string& path, HANDLE file, SaveSource& source);
+    ~InPlaceWriter() override;
 
 private:
     std::string CopyOld(std::size_t bytes, std::uintmax_t from, std::uintmax_t& copied) override;

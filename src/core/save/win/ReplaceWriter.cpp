@@ -1,9 +1,9 @@
-#include "core/WinReplaceWriter.h"
+#include "core/save/win/ReplaceWriter.h"
 
-#include "core/NativePath.h"
-#include "core/SafeFileWriter.h"
-#include "core/SaveSource.h"
-#include "core/WinFileOps.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/SaveSource.h"
+#include "core/save/win/FileOps.h"
+#include "core/system/NativePath.h"
 
 #include <cryptopp/files.h>
 
@@ -47,7 +47,7 @@ bool SameName(const std::wstring& a, const std::wstring& b)
 
 } // namespace
 
-WinReplaceWriter::WinReplaceWriter(const std::string& path, SaveSource& source)
+ReplaceWriter::ReplaceWriter(const std::string& path, SaveSource& source)
     : m_path(path), m_target(NativePath(path)), m_source(source)
 {
     // "name:stream" names a stream of the file "name": a new file beside it would be made under
@@ -64,7 +64,7 @@ WinReplaceWriter::WinReplaceWriter(const std::string& path, SaveSource& source)
     RemoveLeftovers();
 }
 
-void WinReplaceWriter::RemoveLeftovers() const
+void ReplaceWriter::RemoveLeftovers() const
 {
     // Only what a save that was ended mid-way certainly left: our name; its target still there
     // (with the target gone, it may hold the only new content: a save ended between
@@ -100,12 +100,12 @@ void WinReplaceWriter::RemoveLeftovers() const
     FindClose(search);
 }
 
-WinReplaceWriter::~WinReplaceWriter()
+ReplaceWriter::~ReplaceWriter()
 {
     Discard();
 }
 
-void WinReplaceWriter::OpenTemporary()
+void ReplaceWriter::OpenTemporary()
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -128,17 +128,17 @@ void WinReplaceWriter::OpenTemporary()
     throw CryptoPP::FileSink::OpenErr(m_path);
 }
 
-std::uintmax_t WinReplaceWriter::Done() const
+std::uintmax_t ReplaceWriter::Done() const
 {
     return m_source.Done();
 }
 
-std::uintmax_t WinReplaceWriter::Total() const
+std::uintmax_t ReplaceWriter::Total() const
 {
     return m_source.Total();
 }
 
-bool WinReplaceWriter::Step(std::size_t bytes)
+bool ReplaceWriter::Step(std::size_t bytes)
 {
     if (m_last)
         return true;
@@ -148,7 +148,7 @@ bool WinReplaceWriter::Step(std::size_t bytes)
     return m_last;
 }
 
-void WinReplaceWriter::Commit()
+void ReplaceWriter::Commit()
 {
     while (!Step(SafeFileWriter::kStepBytes))
     {
@@ -175,7 +175,7 @@ void WinReplaceWriter::Commit()
         SetFileAttributesW(m_target.c_str(), wanted);
 }
 
-void WinReplaceWriter::Replace()
+void ReplaceWriter::Replace()
 {
     // With a backup name, every way ReplaceFileW can fail part-way leaves the old file under
     // one of two names we know; without one, some leave it nowhere.
@@ -213,7 +213,7 @@ void WinReplaceWriter::Replace()
                      Unchanged());
 }
 
-void WinReplaceWriter::Discard() noexcept
+void ReplaceWriter::Discard() noexcept
 {
     if (m_file != INVALID_HANDLE_VALUE)
         CloseHandle(m_file);

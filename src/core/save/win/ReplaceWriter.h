@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
 
 #include <filesystem>
 #include <string>
@@ -15,11 +15,11 @@ namespace quorvane::win
 // its own afterwards: a new file gets what a plain create gives, an existing one keeps its own.
 // Until placed, the new file is marked temporary under a name of ours, so that one a killed
 // save left is removed by the next save into its folder, once its target is there again.
-class WinReplaceWriter final : public SaveWay
+class ReplaceWriter final : public SaveWay
 {
 public:
-    WinReplaceWriter(const std::string& path, SaveSource& source);
-    ~WinReplaceWriter() override;
+    ReplaceWriter(const std::string& path, SaveSource& source);
+    ~ReplaceWriter() override;
 
     bool Step(std::size_t bytes) override;
     std::uintmax_t Done() const override;

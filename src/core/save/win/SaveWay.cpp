@@ -1,10 +1,12 @@
-#include "core/NativePath.h"
-#include "core/SafeFileWriter.h"
-#include "core/SaveWay.h"
-#include "core/WinFileOps.h"
-#include "core/WinInPlaceWriter.h"
-#include "core/WinReplaceWriter.h"
-#include "core/WinStreamWriter.h"
+#include "core/save/SaveWay.h"
+
+#include "core/save/SafeFileWriter.h"
+#include "core/save/win/FileOps.h"
+#include "core/save/win/InPlaceWriter.h"
+#include "core/save/win/ReplaceWriter.h"
+#include "core/save/win/StreamWriter.h"
+#include "core/system/NativePath.h"
+#include "core/system/win/DeviceName.h"
 
 #include <windows.h>
 
@@ -22,7 +24,7 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
     if (existing != INVALID_HANDLE_VALUE)
     {
         if (GetFileType(existing) != FILE_TYPE_DISK)
-            return std::make_unique<win::WinStreamWriter>(path, existing, source);
+            return std::make_unique<win::StreamWriter>(path, existing, source);
         CloseHandle(existing);
     }
     // Nor is a new file ever put in place of a device that does not open (CON in a program
@@ -42,7 +44,7 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
     if (look != INVALID_HANDLE_VALUE)
         CloseHandle(look);
     if (!linked)
-        return std::make_unique<win::WinReplaceWriter>(path, source);
+        return std::make_unique<win::ReplaceWriter>(path, source);
     const HANDLE file = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -55,7 +57,7 @@ std::unique_ptr<SaveWay> ChooseSaveWay(const std::string& path, SaveSource& sour
         throw WriteError("cannot write " + path + ": " + win::SystemText(error) +
                          ". The old file is unchanged.");
     }
-    return std::make_unique<win::WinInPlaceWriter>(path, file, source);
+    return std::make_unique<win::InPlaceWriter>(path, file, source);
 }
 
 } // namespace quorvane

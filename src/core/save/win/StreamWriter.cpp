@@ -1,33 +1,33 @@
-#include "core/WinStreamWriter.h"
+#include "core/save/win/StreamWriter.h"
 
-#include "core/SafeFileWriter.h"
-#include "core/SaveSource.h"
-#include "core/WinFileOps.h"
+#include "core/save/SafeFileWriter.h"
+#include "core/save/SaveSource.h"
+#include "core/save/win/FileOps.h"
 
 namespace quorvane::win
 {
 
-WinStreamWriter::WinStreamWriter(const std::string& path, HANDLE device, SaveSource& source)
+StreamWriter::StreamWriter(const std::string& path, HANDLE device, SaveSource& source)
     : m_path(path), m_device(device), m_source(source)
 {
 }
 
-std::uintmax_t WinStreamWriter::Done() const
+std::uintmax_t StreamWriter::Done() const
 {
     return m_source.Done();
 }
 
-std::uintmax_t WinStreamWriter::Total() const
+std::uintmax_t StreamWriter::Total() const
 {
     return m_source.Total();
 }
 
-WinStreamWriter::~WinStreamWriter()
+StreamWriter::~StreamWriter()
 {
     CloseHandle(m_device);
 }
 
-bool WinStreamWriter::Step(std::size_t bytes)
+bool StreamWriter::Step(std::size_t bytes)
 {
     if (m_last)
         return true;
@@ -37,7 +37,7 @@ bool WinStreamWriter::Step(std::size_t bytes)
     return m_last;
 }
 
-void WinStreamWriter::Commit()
+void StreamWriter::Commit()
 {
     while (!Step(SafeFileWriter::kStepBytes))
     {

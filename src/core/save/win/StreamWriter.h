@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SaveWay.h"
+#include "core/save/SaveWay.h"
 
 #include <string>
 
@@ -10,12 +10,12 @@ namespace quorvane::win
 {
 
 // A device (NUL, CON, COM1...) written as a stream, in steps: no file can be put in its place.
-class WinStreamWriter final : public SaveWay
+class StreamWriter final : public SaveWay
 {
 public:
     // Takes the open handle.
-    WinStreamWriter(const std::string& path, HANDLE device, SaveSource& source);
-    ~WinStreamWriter() override;
+    StreamWriter(const std::string& path, HANDLE device, SaveSource& source);
+    ~StreamWriter() override;
 
     bool Step(std::size_t bytes) override;
     std::uintmax_t Done() const override;

@@ -1,5 +1,6 @@
-#include "core/Cores.h"
-#include "core/CpuQuota.h"
+#include "core/system/Cores.h"
+
+#include "core/system/posix/CpuQuota.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/CpuQuota.h"
+#include "core/system/posix/CpuQuota.h"
 
 #include <algorithm>
 #include <filesystem>

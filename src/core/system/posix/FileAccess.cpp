@@ -1,4 +1,4 @@
-#include "core/FileLook.h"
+#include "core/system/FileAccess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 namespace quorvane
 {
 
-FileKind LookUp(const std::string& path)
+FileKind KindOf(const std::string& path)
 {
     struct stat status
     {

@@ -1,4 +1,4 @@
-#include "core/FileIdentity.h"
+#include "core/system/FileIdentity.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "core/NativePath.h"
+#include "core/system/NativePath.h"
 
 namespace quorvane
 {

@@ -1,4 +1,4 @@
-#include "core/Cores.h"
+#include "core/system/Cores.h"
 
 #include <bit>
 

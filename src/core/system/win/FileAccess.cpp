@@ -1,13 +1,14 @@
-#include "core/FileIdentity.h"
-#include "core/FileLook.h"
-#include "core/NativePath.h"
+#include "core/system/FileAccess.h"
+
+#include "core/system/FileIdentity.h"
+#include "core/system/NativePath.h"
 
 #include <windows.h>
 
 namespace quorvane
 {
 
-FileKind LookUp(const std::string& path)
+FileKind KindOf(const std::string& path)
 {
     if (path.empty())
         return FileKind::Missing;
@@ -24,7 +25,7 @@ FileKind LookUp(const std::string& path)
 // words).
 bool MayRead(const std::string& path)
 {
-    return LookUp(path) != FileKind::Missing;
+    return KindOf(path) != FileKind::Missing;
 }
 
 // The access list and the programs holding the file have their say only in an open, so the

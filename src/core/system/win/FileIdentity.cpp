@@ -1,6 +1,7 @@
-#include "core/FileIdentity.h"
-#include "core/NativePath.h"
-#include "core/WinFileOps.h"
+#include "core/system/FileIdentity.h"
+
+#include "core/system/NativePath.h"
+#include "core/system/win/DeviceName.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "core/LocaleEncoding.h"
+#include "core/system/LocaleEncoding.h"
 
 #include <windows.h>
 

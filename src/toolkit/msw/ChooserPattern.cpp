@@ -1,0 +1,6 @@
+#include "toolkit/ChooserPattern.h"
+
+wxString ChooserPattern(const wxString& pattern)
+{
+    return pattern;
+}
