@@ -1,6 +1,7 @@
 #include "core/save/InPlaceWriter.h"
 
 #include "core/save/SafeFileWriter.h"
+#include "core/save/SaveNames.h"
 #include "core/save/SaveSource.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace quorvane
 {
 
 InPlaceWriter::InPlaceWriter(std::string name, SaveSource& source, std::uintmax_t oldSize)
-    : m_name(std::move(name)), m_source(source), m_oldSize(oldSize)
+    : SaveWay(source), m_name(std::move(name)), m_oldSize(oldSize)
 {
 }
 
@@ -80,8 +81,8 @@ void InPlaceWriter::Reserve()
     const std::uintmax_t bound = m_source.SizeBound();
     m_extent = std::max(m_oldSize, bound);
     if (const std::string why = TakeRoom(bound); !why.empty())
-        throw WriteError("there is not enough room for " + m_name + ": " + why +
-                         ". The old file is unchanged.");
+        throw WriteError("there is not enough room for " + m_name + ": " + why + "." +
+                         kOldFileUnchanged);
     m_touched = true;
 }
 
@@ -132,7 +133,7 @@ void InPlaceWriter::Fail(const std::string& what, const std::string& why)
     m_ended = true;
     m_touched = false;
     if (Restore().empty())
-        throw WriteError(what + ": " + why + ". The old file is unchanged.");
+        throw WriteError(what + ": " + why + "." + kOldFileUnchanged);
     KeepCopy();
     throw WriteError(what + ": " + why + KeptIn());
 }
@@ -151,9 +152,7 @@ std::string InPlaceWriter::Restore() noexcept
 
 void InPlaceWriter::Commit()
 {
-    while (!Step(SafeFileWriter::kStepBytes))
-    {
-    }
+    StepToEnd();
     if (const std::string why = SetSize(m_written); !why.empty())
         Fail("cannot write " + m_name, why);
     // A write takes set-id bits and capabilities away; they were the user's.

@@ -10,8 +10,6 @@
 namespace quorvane
 {
 
-class SaveSource;
-
 // The target's own bytes rewritten, for a file whose identity matters. Never without a way
 // back: a whole copy of the old content is kept first and made durable; then the room for the
 // new bytes is taken; then they go in. A failure or Cancel puts the old bytes back from the
@@ -72,8 +70,16 @@ private:
     std::string Restore() noexcept;
     std::string KeptIn() const { return ". Its old content is kept in " + CopyName() + "."; }
 
+    // The states in order, and what each leaves on disk when the program is killed in it:
+    // - copying (not m_copied): the old content goes into ".<name>.quorvane-old-XXXXXX-partial",
+    //   beside the file or in the state folder; the file is untouched, the copy safe to delete.
+    // - copied (m_copied, not m_touched): the copy is whole, on disk, under its final name; the
+    //   file is still untouched.
+    // - rewriting (m_touched): the room is taken and the new bytes go in; the file may be a
+    //   mixture, and the copy holds its whole old content.
+    // - ended (m_ended): the new content whole, or the old put back, and the copy removed; or,
+    //   where the old could not be put back, the copy kept and named in the message.
     std::string m_name;
-    SaveSource& m_source;
     std::uintmax_t m_oldSize;
     std::uintmax_t m_kept = 0;
     bool m_copied = false;

@@ -3,8 +3,17 @@
 #include "core/save/BytesSource.h"
 #include "core/save/SaveWay.h"
 
+#include <cryptopp/files.h>
+
 namespace quorvane
 {
+
+WriteError WriteError::NotWritten(const std::string& path, const std::string& why,
+                                  const std::string& tail)
+{
+    return WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + path + ": " + why + "." +
+                      tail);
+}
 
 SafeFileWriter::SafeFileWriter(const std::string& path, std::string&& data)
     : m_data(std::move(data)), m_bytes(std::make_unique<BytesSource>(m_data))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/save/SaveWay.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,13 +13,17 @@ namespace quorvane
 
 class BytesSource;
 class SaveSource;
-class SaveWay;
 
 // A failure of our own while saving, with a text for the user.
 class WriteError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    // Bytes that did not reach `path`, in the library's words as its file sink would say them,
+    // then why, then `tail`.
+    static WriteError NotWritten(const std::string& path, const std::string& why,
+                                 const std::string& tail = "");
 };
 
 // Writes every byte of a result to a file without ever leaving a half-written one. The target
@@ -35,7 +41,7 @@ public:
 class SafeFileWriter
 {
 public:
-    static constexpr std::size_t kStepBytes = 4 << 20;
+    static constexpr std::size_t kStepBytes = SaveWay::kStepBytes;
 
     // path holds the file-system bytes of the name (UTF-8 on Windows). The writer takes the
     // bytes and holds them until TakeData(), so nothing else can free or change them under it;

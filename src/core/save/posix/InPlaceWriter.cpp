@@ -1,6 +1,7 @@
 #include "core/save/posix/InPlaceWriter.h"
 
 #include "core/save/SafeFileWriter.h"
+#include "core/save/SaveNames.h"
 #include "core/save/posix/FileWrites.h"
 #include "core/save/posix/Folders.h"
 #include "core/save/posix/SystemText.h"
@@ -20,9 +21,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kTag = ".quorvane-old-";
+const std::string kTag(kOldCopyTag);
 // Until the copy is whole and on disk: a crash may leave a partial one, and its name says so.
-const std::string kPartial = "-partial";
+const std::string kPartial(kPartialSuffix);
 // The note beside a copy in the state folder: the path of the file it was taken from.
 const std::string kFrom = ".from";
 

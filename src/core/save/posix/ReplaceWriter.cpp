@@ -1,6 +1,7 @@
 #include "core/save/posix/ReplaceWriter.h"
 
 #include "core/save/SafeFileWriter.h"
+#include "core/save/SaveNames.h"
 #include "core/save/SaveSource.h"
 #include "core/save/posix/Folders.h"
 #include "core/save/posix/SystemText.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kTag = ".quorvane-";
+const std::string kTag(kNewFileTag);
 
 // An unnamed new file in `folder`, with the mode a plain create gives there (umask, or the
 // folder's default access list); -1 where the file system has no unnamed files or they cannot
@@ -36,7 +37,7 @@ int OpenUnnamed(const fs::path& folder)
 } // namespace
 
 ReplaceWriter::ReplaceWriter(std::shared_ptr<const SaveTarget> shared, SaveSource& source)
-    : m_target(std::move(shared)), m_source(source)
+    : SaveWay(source), m_target(std::move(shared))
 {
     const SaveTarget& target = *m_target;
     const fs::path folder = target.Path().parent_path();
@@ -74,17 +75,7 @@ ReplaceWriter::~ReplaceWriter()
 
 std::string ReplaceWriter::Unchanged() const
 {
-    return m_target->Exists() ? " The old file is unchanged." : "";
-}
-
-std::uintmax_t ReplaceWriter::Done() const
-{
-    return m_source.Done();
-}
-
-std::uintmax_t ReplaceWriter::Total() const
-{
-    return m_source.Total();
+    return m_target->Exists() ? kOldFileUnchanged : "";
 }
 
 bool ReplaceWriter::Step(std::size_t bytes)
@@ -100,11 +91,8 @@ bool ReplaceWriter::Step(std::size_t bytes)
             continue;
         if (n <= 0)
         {
-            // The library's words, as a file sink would say them, and why.
             const int error = n < 0 ? errno : EIO;
-            throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " +
-                             m_target->Path().string() + ": " + SystemText(error) + "." +
-                             Unchanged());
+            throw WriteError::NotWritten(m_target->Path().string(), SystemText(error), Unchanged());
         }
         written += static_cast<std::size_t>(n);
     }
@@ -149,9 +137,7 @@ std::string ReplaceWriter::Name()
 
 void ReplaceWriter::Commit()
 {
-    while (!Step(SafeFileWriter::kStepBytes))
-    {
-    }
+    StepToEnd();
     const int fd = File();
     // Writing clears set-id bits and file capabilities: what the user had set goes on now that
     // the file is whole.

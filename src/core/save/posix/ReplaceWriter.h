@@ -22,8 +22,6 @@ public:
     ~ReplaceWriter() override;
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override;
-    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override;
 
@@ -38,7 +36,6 @@ private:
     bool PlaceNew();
 
     std::shared_ptr<const SaveTarget> m_target;
-    SaveSource& m_source;
     Descriptor m_unnamed;
     std::unique_ptr<NamedFile> m_named;
     bool m_keepsEntries = false;

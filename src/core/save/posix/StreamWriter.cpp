@@ -4,8 +4,6 @@
 #include "core/save/SaveSource.h"
 #include "core/save/posix/SystemText.h"
 
-#include <cryptopp/files.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -50,7 +48,7 @@ ssize_t WriteWithoutSignal(int fd, const char* bytes, std::size_t size)
 } // namespace
 
 StreamWriter::StreamWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source)
-    : m_target(std::move(target)), m_source(source), m_pipe(S_ISFIFO(m_target->Status().st_mode))
+    : SaveWay(source), m_target(std::move(target)), m_pipe(S_ISFIFO(m_target->Status().st_mode))
 {
 }
 
@@ -61,11 +59,6 @@ std::uintmax_t StreamWriter::Done() const
         return m_source.Done();
     const long double share = static_cast<long double>(m_written) / m_piece.size();
     return m_doneBefore + static_cast<std::uintmax_t>((m_source.Done() - m_doneBefore) * share);
-}
-
-std::uintmax_t StreamWriter::Total() const
-{
-    return m_source.Total();
 }
 
 bool StreamWriter::Step(std::size_t bytes)
@@ -91,18 +84,14 @@ bool StreamWriter::Step(std::size_t bytes)
     if (n < 0 && m_pipe)
         throw WriteError("cannot write to the pipe " + path + ": " + SystemText(errno) + ".");
     if (n < 0)
-        // The library's words, as a file sink would say them, and why.
-        throw WriteError(CryptoPP::FileSink::WriteErr().GetWhat() + ": " + path + ": " +
-                         SystemText(errno) + ".");
+        throw WriteError::NotWritten(path, SystemText(errno));
     m_written += static_cast<std::size_t>(n);
     return m_last && m_written >= m_piece.size();
 }
 
 void StreamWriter::Commit()
 {
-    while (!Step(SafeFileWriter::kStepBytes))
-    {
-    }
+    StepToEnd();
 }
 
 } // namespace quorvane::posix

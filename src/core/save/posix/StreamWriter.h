@@ -18,13 +18,11 @@ public:
 
     bool Step(std::size_t bytes) override;
     std::uintmax_t Done() const override;
-    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override {}
 
 private:
     std::shared_ptr<const SaveTarget> m_target;
-    SaveSource& m_source;
     bool m_pipe;
     // The piece being written, how much of it has gone, and how far the source was before it.
     std::string_view m_piece;

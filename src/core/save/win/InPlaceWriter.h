@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/save/InPlaceWriter.h"
+#include "core/system/win/Handle.h"
 
 #include <filesystem>
 #include <string>
@@ -17,7 +18,7 @@ class InPlaceWriter final : public quorvane::InPlaceWriter
 public:
     // Takes the open handle (read and write). Throws WriteError, the file untouched, where no
     // copy can be kept.
-    InPlaceWriter(const std::string& path, HANDLE file, SaveSource& source);
+    InPlaceWriter(const std::string& path, Handle file, SaveSource& source);
     ~InPlaceWriter() override;
 
 private:
@@ -33,10 +34,10 @@ private:
     void DropCopy() override;
     std::string CopyName() const override;
 
-    HANDLE m_file;
+    Handle m_file;
     std::uintmax_t m_oldSize;
     std::filesystem::path m_copyPath;
-    HANDLE m_copy = INVALID_HANDLE_VALUE;
+    Handle m_copy;
     bool m_keepCopy = false;
 };
 

@@ -1,8 +1,11 @@
 #include "core/save/win/ReplaceWriter.h"
 
 #include "core/save/SafeFileWriter.h"
+#include "core/save/SaveNames.h"
 #include "core/save/SaveSource.h"
-#include "core/save/win/FileOps.h"
+#include "core/save/win/FileWrites.h"
+#include "core/save/win/Names.h"
+#include "core/save/win/SystemText.h"
 #include "core/system/NativePath.h"
 
 #include <cryptopp/files.h>
@@ -19,8 +22,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::wstring kTag = L".quorvane-";
-const std::wstring kOldTag = L".quorvane-old-";
+const std::wstring kTag(kNewFileTag.begin(), kNewFileTag.end());
+const std::wstring kOldTag(kOldCopyTag.begin(), kOldCopyTag.end());
 
 // The target's name, for a name our saves give their new files: ".<target>.quorvane-<six
 // digits>". Nothing for any other name, or for one whose target was cut to the limit and so
@@ -48,7 +51,7 @@ bool SameName(const std::wstring& a, const std::wstring& b)
 } // namespace
 
 ReplaceWriter::ReplaceWriter(const std::string& path, SaveSource& source)
-    : m_path(path), m_target(NativePath(path)), m_source(source)
+    : SaveWay(source), m_path(path), m_target(NativePath(path))
 {
     // "name:stream" names a stream of the file "name": a new file beside it would be made under
     // that file's name and left there.
@@ -91,11 +94,10 @@ void ReplaceWriter::RemoveLeftovers() const
         if (targetAttributes == INVALID_FILE_ATTRIBUTES ||
             (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             continue;
-        const HANDLE file =
+        // Gone once closed, at the end of this turn.
+        const Handle leftover(
             CreateFileW((folder / found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            CloseHandle(file);
+                        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
@@ -114,9 +116,9 @@ void ReplaceWriter::OpenTemporary()
             break;
         // Marked temporary, so that what a killed save leaves is known for ours and safe to
         // remove; the attributes it ends with are set when it is placed.
-        m_file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (m_file != INVALID_HANDLE_VALUE)
+        m_file.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (m_file)
         {
             m_temp = temp;
             return;
@@ -128,36 +130,23 @@ void ReplaceWriter::OpenTemporary()
     throw CryptoPP::FileSink::OpenErr(m_path);
 }
 
-std::uintmax_t ReplaceWriter::Done() const
-{
-    return m_source.Done();
-}
-
-std::uintmax_t ReplaceWriter::Total() const
-{
-    return m_source.Total();
-}
-
 bool ReplaceWriter::Step(std::size_t bytes)
 {
     if (m_last)
         return true;
     std::string_view piece;
     m_last = m_source.Next(bytes, piece);
-    WriteAll(m_file, piece, m_path, Unchanged());
+    WriteAll(m_file.Get(), piece, m_path, Unchanged());
     return m_last;
 }
 
 void ReplaceWriter::Commit()
 {
-    while (!Step(SafeFileWriter::kStepBytes))
-    {
-    }
-    if (!FlushFileBuffers(m_file))
+    StepToEnd();
+    if (!FlushFileBuffers(m_file.Get()))
         throw WriteError("cannot write " + m_path + " to disk: " + SystemText(GetLastError()) +
                          "." + Unchanged());
-    CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.Reset();
     if (m_exists)
         Replace();
     else if (!MoveFileExW(m_temp.c_str(), m_target.c_str(),
@@ -215,9 +204,7 @@ void ReplaceWriter::Replace()
 
 void ReplaceWriter::Discard() noexcept
 {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.Reset();
     if (!m_temp.empty())
         DeleteFileW(m_temp.c_str());
     m_temp.clear();

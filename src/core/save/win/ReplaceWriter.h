@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/save/SaveNames.h"
 #include "core/save/SaveWay.h"
+#include "core/system/win/Handle.h"
 
 #include <filesystem>
 #include <string>
@@ -22,8 +24,6 @@ public:
     ~ReplaceWriter() override;
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override;
-    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override { Discard(); }
 
@@ -36,15 +36,14 @@ private:
     void Replace();
     // Leaves no file of ours behind.
     void Discard() noexcept;
-    std::string Unchanged() const { return m_exists ? " The old file is unchanged." : ""; }
+    std::string Unchanged() const { return m_exists ? kOldFileUnchanged : ""; }
 
     std::string m_path;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
-    SaveSource& m_source;
     bool m_exists = false;
     DWORD m_attributes = 0;
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    Handle m_file;
     bool m_last = false;
 };
 

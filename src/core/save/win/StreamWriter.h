@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/save/SaveWay.h"
+#include "core/system/win/Handle.h"
 
 #include <string>
 
@@ -14,19 +15,15 @@ class StreamWriter final : public SaveWay
 {
 public:
     // Takes the open handle.
-    StreamWriter(const std::string& path, HANDLE device, SaveSource& source);
-    ~StreamWriter() override;
+    StreamWriter(const std::string& path, Handle device, SaveSource& source);
 
     bool Step(std::size_t bytes) override;
-    std::uintmax_t Done() const override;
-    std::uintmax_t Total() const override;
     void Commit() override;
     void Cancel() override {}
 
 private:
     std::string m_path;
-    HANDLE m_device;
-    SaveSource& m_source;
+    Handle m_device;
     bool m_last = false;
 };
 

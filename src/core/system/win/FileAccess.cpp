@@ -2,6 +2,7 @@
 
 #include "core/system/FileIdentity.h"
 #include "core/system/NativePath.h"
+#include "core/system/win/Handle.h"
 
 #include <windows.h>
 
@@ -43,14 +44,13 @@ bool MayWrite(const std::string& path)
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const auto opens = [&](DWORD access, DWORD flags, DWORD* links = nullptr)
     {
-        const HANDLE file =
-            CreateFileW(native.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        const win::Handle file(
+            CreateFileW(native.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+        if (!file)
             return false; // the caller reads why from GetLastError()
         BY_HANDLE_FILE_INFORMATION info{};
         if (links)
-            *links = GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 1;
-        CloseHandle(file);
+            *links = GetFileInformationByHandle(file.Get(), &info) ? info.nNumberOfLinks : 1;
         return true;
     };
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)

@@ -2,6 +2,7 @@
 
 #include "core/system/NativePath.h"
 #include "core/system/win/DeviceName.h"
+#include "core/system/win/Handle.h"
 
 #include <windows.h>
 
@@ -14,15 +15,14 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path)
     if (win::NamesDevice(NativePath(path).native()))
         return FileIdentity{};
     // Opened for no access at all, shared every way: looking never disturbs another program.
-    const HANDLE file = CreateFileW(NativePath(path).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const win::Handle file(CreateFileW(
+        NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const DWORD type = GetFileType(file);
-    const bool known = GetFileInformationByHandle(file, &info) != 0;
-    CloseHandle(file);
+    const DWORD type = GetFileType(file.Get());
+    const bool known = GetFileInformationByHandle(file.Get(), &info) != 0;
     FileIdentity identity;
     // A device (NUL, CON...) has no file information, but it is known for what it is.
     if (type != FILE_TYPE_DISK)
