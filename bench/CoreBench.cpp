@@ -93,7 +93,7 @@ struct Row
 {
     const char* name;
     int type;
-    int lineChoice;
+    int lineLength;
     const char* coreutils; // FILE is replaced by the input
 };
 
@@ -111,7 +111,7 @@ int ConvertRssChild(const std::string& path)
 {
     const long before = ResidentKiB();
     const auto start = Clock::now();
-    quorvane::SteppedConversion conversion(quorvane::Converter(quorvane::ToBase64, 2), path,
+    quorvane::SteppedConversion conversion(quorvane::Converter(quorvane::ToBase64, 76), path,
                                            quorvane::kFileDisplayLimit);
     conversion.StopOnceKept();
     while (!conversion.Step())
@@ -129,7 +129,7 @@ int SaveRssChild(const std::string& path, const std::string& out, int type = quo
 {
     const long before = ResidentKiB();
     const auto start = Clock::now();
-    const quorvane::Converter converter(type, 2);
+    const quorvane::Converter converter(type, 76);
     quorvane::ConversionSource source(converter, path, quorvane::kFileDisplayLimit);
     quorvane::SafeFileWriter writer(out, source);
     while (!writer.Step())
@@ -289,7 +289,7 @@ bool SaveSpeedBench(const std::string& input, const std::string& dir)
     std::printf("\n%-22s %14s %9s %7s\n", "Save File, MiB/s", "convert+write", "streamed", "ratio");
     bool met = true;
     for (const auto& [name, type, line] :
-         {std::tuple{"encode Base64, 76", quorvane::ToBase64, 2},
+         {std::tuple{"encode Base64, 76", quorvane::ToBase64, 76},
           std::tuple{"encode Base64URL", quorvane::ToBase64URL, 0}})
     {
         const quorvane::Converter converter(type, line);
@@ -357,7 +357,7 @@ bool SaveWorkersBench(const std::string& input, const std::string& dir, int runs
     bool met = true;
     for (const auto& [name, type, line, file] :
          {std::tuple{"encode Base64, None", quorvane::ToBase64, 0, &input},
-          std::tuple{"encode Base64, 76", quorvane::ToBase64, 2, &input},
+          std::tuple{"encode Base64, 76", quorvane::ToBase64, 76, &input},
           std::tuple{"encode Base64URL", quorvane::ToBase64URL, 0, &input},
           std::tuple{"decode Base64, clean", quorvane::FromBase64, 0, &clean},
           std::tuple{"decode Base64, 76 + noise", quorvane::FromBase64, 0, &noisy}})
@@ -460,7 +460,7 @@ int main(int argc, char** argv)
         return met ? 0 : 1;
     }
     {
-        std::string text = quorvane::Converter(quorvane::ToBase64, 2).ConvertFile(input);
+        std::string text = quorvane::Converter(quorvane::ToBase64, 76).ConvertFile(input);
         std::ofstream(encoded, std::ios::binary) << text;
         text = quorvane::Converter(quorvane::ToBase64URL, 0).ConvertFile(input);
         std::ofstream(encodedUrl, std::ios::binary) << text;
@@ -471,8 +471,8 @@ int main(int argc, char** argv)
 
     const Row rows[] = {
         {"encode Base64, None", quorvane::ToBase64, 0, "base64 -w 0 FILE"},
-        {"encode Base64, 64", quorvane::ToBase64, 1, "base64 -w 64 FILE"},
-        {"encode Base64, 76", quorvane::ToBase64, 2, "base64 FILE"},
+        {"encode Base64, 64", quorvane::ToBase64, 64, "base64 -w 64 FILE"},
+        {"encode Base64, 76", quorvane::ToBase64, 76, "base64 FILE"},
         {"encode Base64URL", quorvane::ToBase64URL, 0, "basenc --base64url -w 0 FILE"},
         {"decode Base64", quorvane::FromBase64, 0, "base64 -d FILE"},
         {"decode Base64URL", quorvane::FromBase64URL, 0, "basenc --base64url -d FILE"},
@@ -489,7 +489,7 @@ int main(int argc, char** argv)
                                                                         : input;
         std::ifstream probe(file, std::ios::binary | std::ios::ate);
         const double mib = static_cast<double>(probe.tellg()) / (1 << 20);
-        const quorvane::Converter converter(row.type, row.lineChoice);
+        const quorvane::Converter converter(row.type, row.lineLength);
         const int lineLength = converter.LineLength();
 
         const std::size_t resultSize = converter.ConvertFile(file).size();

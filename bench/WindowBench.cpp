@@ -235,8 +235,8 @@ void BenchPings(MainFrame* frame, std::size_t mib)
     }
     frame->m_radioSourceFile->SetValue(true);
     frame->m_radioFromBase64->SetValue(true);
-    frame->m_conversionType = 2;
-    frame->m_sourceType = 1;
+    frame->m_conversionType = quorvane::FromBase64;
+    frame->m_sourceType = MainFrame::SourceFileName;
     frame->m_fileName = path;
     frame->TransferDataToWindow();
 
@@ -318,7 +318,7 @@ void KeystrokeBreakdown(MainFrame* frame)
 {
     SetSource(frame, 1000000);
     const std::string source(frame->m_textSource->GetValue().mb_str(wxConvLibc));
-    const quorvane::Converter converter(frame->m_conversionType, frame->m_lineLengthChoice);
+    const quorvane::Converter converter(frame->m_conversionType, frame->LineLength());
     const double convert = Seconds(
         [&]
         {

@@ -6,6 +6,8 @@
 #include "common/filecommon.h"
 #include "core/convert/ConversionSource.h"
 #include "core/convert/Converter.h"
+#include "core/convert/ResultMemory.h"
+#include "core/convert/SourceFile.h"
 #include "core/convert/SteppedConversion.h"
 #include "core/display/DisplayText.h"
 #include "core/save/SafeFileWriter.h"
@@ -76,8 +78,9 @@ MainFrame::MainFrame()
       m_radioFromBase64URL(nullptr), m_radioLineNone(nullptr), m_radioLine64(nullptr),
       m_radioLine76(nullptr), m_staticLine(nullptr), m_textOutput(nullptr), m_buttonCopy(nullptr),
       m_buttonSaveFile(nullptr), m_buttonSizer(nullptr), m_buttonConvert(nullptr),
-      m_buttonExit(nullptr), m_sourceType(0), m_conversionType(0), m_lineLengthChoice(0),
-      m_statusBar(nullptr), m_notification(nullptr), m_screenFit(std::make_unique<ScreenFit>(*this))
+      m_buttonExit(nullptr), m_sourceType(SourceString), m_conversionType(quorvane::ToBase64),
+      m_lineLengthChoice(LineNone), m_statusBar(nullptr), m_notification(nullptr),
+      m_screenFit(std::make_unique<ScreenFit>(*this))
 {
     if (!CreateFrame())
         return;
@@ -148,104 +151,21 @@ void MainFrame::CreateControls()
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
 
-    // Source:
-    auto* sourceSizer =
-        new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Source:"), wxHORIZONTAL);
-    wxStaticBox* sourceBox = sourceSizer->GetStaticBox();
-    auto* sourceGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    sourceGrid->AddGrowableCol(1, 0);
-    sourceGrid->SetFlexibleDirection(wxBOTH);
-    sourceGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
-
-    m_radioSourceString = new wxRadioButton(sourceBox, ID_SOURCE_STRING, "String",
-                                            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    sourceGrid->Add(m_radioSourceString, 0, wxALL, FromDIP(5));
-    // Wrapping at any character: GTK's word wrap searches a whole pasted token or hex line for
-    // break points, which takes seconds per keystroke on a 100 KB line.
-    m_textSource =
-        new wxTextCtrl(sourceBox, ID_SOURCE_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
-                       wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER | wxTE_CHARWRAP,
-                       SyncTextValidator(&m_sourceText));
-    m_textSource->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
-    sourceGrid->Add(m_textSource, 0, wxEXPAND | wxALL, FromDIP(5));
-    m_radioSourceFile = new wxRadioButton(sourceBox, ID_SOURCE_FILE, "File");
-    sourceGrid->Add(m_radioSourceFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
-    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    m_textFileName =
-        new wxTextCtrl(sourceBox, ID_FILE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
-                       wxTE_READONLY, wxTextValidator(wxFILTER_NONE, &m_fileName));
-    fileRow->Add(m_textFileName, 1, wxEXPAND | wxALL, FromDIP(5));
-    m_buttonBrowse = new wxButton(sourceBox, ID_BROWSE, "Browse...");
-    fileRow->Add(m_buttonBrowse, 0, wxALL, FromDIP(5));
-    sourceGrid->Add(fileRow, 1, wxEXPAND, 0);
-    sourceSizer->Add(sourceGrid, 1, wxEXPAND | wxALL, FromDIP(5));
-    contentSizer->Add(sourceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-
-    // Conversion Type:
-    auto* typeSizer =
-        new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Conversion Type:"), wxHORIZONTAL);
-    wxStaticBox* typeBox = typeSizer->GetStaticBox();
-    auto* typeGrid = new wxGridSizer(2, 0, 0);
-    m_radioToBase64 = new wxRadioButton(typeBox, ID_TO_BASE64, "to Base64", wxDefaultPosition,
-                                        wxDefaultSize, wxRB_GROUP);
-    m_radioToBase64URL = new wxRadioButton(typeBox, ID_TO_BASE64URL, "to Base64URL");
-    m_radioFromBase64 = new wxRadioButton(typeBox, ID_FROM_BASE64, "from Base64");
-    m_radioFromBase64URL = new wxRadioButton(typeBox, ID_FROM_BASE64URL, "from Base64URL");
-    for (wxRadioButton* radio :
-         {m_radioToBase64, m_radioToBase64URL, m_radioFromBase64, m_radioFromBase64URL})
-        typeGrid->Add(radio, 0, wxALL, FromDIP(5));
-    typeSizer->Add(typeGrid, 1, wxEXPAND | wxALL, FromDIP(5));
-    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-
-    // Maximum Encoded Line Length:
-    auto* lineSizer = new wxStaticBoxSizer(
-        new wxStaticBox(m_panel, wxID_ANY, "Maximum Encoded Line Length:"), wxHORIZONTAL);
-    wxStaticBox* lineBox = lineSizer->GetStaticBox();
-    auto* lineRow = new wxBoxSizer(wxHORIZONTAL);
-    m_radioLineNone = new wxRadioButton(lineBox, ID_LINE_NONE, "None", wxDefaultPosition,
-                                        wxDefaultSize, wxRB_GROUP);
-    m_radioLine64 = new wxRadioButton(lineBox, ID_LINE_64, "64");
-    m_radioLine76 = new wxRadioButton(lineBox, ID_LINE_76, "76");
-    for (wxRadioButton* radio : {m_radioLineNone, m_radioLine64, m_radioLine76})
-        lineRow->Add(radio, 1, wxALL, FromDIP(5));
-    lineSizer->Add(lineRow, 1, wxEXPAND | wxALL, FromDIP(5));
-    contentSizer->Add(lineSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-
+    const int edges = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM;
+    wxStaticBoxSizer* source = CreateSourceGroup();
+    contentSizer->Add(source, 0, edges, FromDIP(10));
+    wxStaticBoxSizer* type = CreateConversionTypeGroup();
+    contentSizer->Add(type, 0, edges, FromDIP(10));
+    wxStaticBoxSizer* line = CreateLineLengthGroup();
+    contentSizer->Add(line, 0, edges, FromDIP(10));
     m_staticLine =
         new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     contentSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, FromDIP(5));
-
-    // Output As String
-    auto* outputSizer = new wxStaticBoxSizer(
-        new wxStaticBox(m_panel, wxID_ANY,
-                        "Output As String (any nul chars are lost, max 10k chars):"),
-        wxVERTICAL);
-    wxStaticBox* outputBox = outputSizer->GetStaticBox();
-    m_textOutput = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
-                                  LongLineValidator(&m_outputText));
-    m_textOutput->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
-    outputSizer->Add(m_textOutput, 0, wxEXPAND | wxALL, FromDIP(5));
-    m_buttonCopy = new wxButton(outputBox, ID_COPY, "Copy");
-    outputSizer->Add(m_buttonCopy, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
-    contentSizer->Add(outputSizer, 0, wxEXPAND | wxALL, FromDIP(10));
-
-    // Output As Binary File
-    auto* fileSizer = new wxStaticBoxSizer(
-        new wxStaticBox(m_panel, wxID_ANY, "Output As Binary File (all chars, no limit):"),
-        wxVERTICAL);
-    wxStaticBox* fileBox = fileSizer->GetStaticBox();
-    m_buttonSaveFile = new wxButton(fileBox, ID_SAVE_FILE, "Save File");
-    fileSizer->Add(m_buttonSaveFile, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
-    contentSizer->Add(fileSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-
-    m_buttonSizer = new wxStdDialogButtonSizer;
-    m_buttonConvert = new wxButton(m_panel, wxID_OK, "CONVERT");
-    m_buttonConvert->SetDefault();
-    m_buttonSizer->AddButton(m_buttonConvert);
-    m_buttonExit = new wxButton(m_panel, wxID_CANCEL, "EXIT");
-    m_buttonSizer->AddButton(m_buttonExit);
-    m_buttonSizer->Realize();
+    wxStaticBoxSizer* output = CreateOutputStringGroup();
+    contentSizer->Add(output, 0, wxEXPAND | wxALL, FromDIP(10));
+    wxStaticBoxSizer* file = CreateOutputFileGroup();
+    contentSizer->Add(file, 0, edges, FromDIP(10));
+    CreateCommandButtons();
     contentSizer->Add(m_buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(5));
 
     // Bold captions before fitting, so that the window is fitted to the fonts it shows.
@@ -253,17 +173,17 @@ void MainFrame::CreateControls()
     buttonFont.MakeBold();
     m_buttonConvert->SetFont(buttonFont);
     m_buttonExit->SetFont(buttonFont);
-    wxFont boxFont = sourceBox->GetFont();
+    wxFont boxFont = source->GetStaticBox()->GetFont();
     boxFont.MakeBold();
-    for (wxStaticBox* box : {sourceBox, typeBox, lineBox, outputBox, fileBox})
+    for (wxStaticBoxSizer* group : {source, type, line, output, file})
     {
+        wxStaticBox* box = group->GetStaticBox();
         // GTK passes a box's font on to the controls inside it; they keep the normal one.
         for (wxWindow* child : box->GetChildren())
             child->SetFont(child->GetFont());
         box->SetFont(boxFont);
-    }
-    for (wxStaticBoxSizer* group : {sourceSizer, typeSizer, lineSizer, outputSizer, fileSizer})
         ScreenFit::KeepTitleWidth(*group);
+    }
 
     panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, FromDIP(10));
     m_panel->SetSizer(panelSizer);
@@ -278,9 +198,113 @@ void MainFrame::CreateControls()
     m_screenFit->Shown();
 
     // Screen readers find the text boxes by the titles of their groups.
-    Accessibility::SetName(m_textSource, sourceBox->GetLabel());
+    Accessibility::SetName(m_textSource, source->GetStaticBox()->GetLabel());
     Accessibility::SetName(m_textFileName, "File name");
-    Accessibility::SetName(m_textOutput, outputBox->GetLabel());
+    Accessibility::SetName(m_textOutput, output->GetStaticBox()->GetLabel());
+}
+
+wxStaticBoxSizer* MainFrame::CreateSourceGroup()
+{
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Source:"), wxHORIZONTAL);
+    wxStaticBox* box = group->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(0, 2, 0, 0);
+    grid->AddGrowableCol(1, 0);
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    m_radioSourceString = new wxRadioButton(box, ID_SOURCE_STRING, "String", wxDefaultPosition,
+                                            wxDefaultSize, wxRB_GROUP);
+    grid->Add(m_radioSourceString, 0, wxALL, FromDIP(5));
+    // Wrapping at any character: GTK's word wrap searches a whole pasted token or hex line for
+    // break points, which takes seconds per keystroke on a 100 KB line.
+    m_textSource = new wxTextCtrl(box, ID_SOURCE_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER | wxTE_CHARWRAP,
+                                  SyncTextValidator(&m_sourceText));
+    m_textSource->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
+    grid->Add(m_textSource, 0, wxEXPAND | wxALL, FromDIP(5));
+    m_radioSourceFile = new wxRadioButton(box, ID_SOURCE_FILE, "File");
+    grid->Add(m_radioSourceFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    m_textFileName = new wxTextCtrl(box, ID_FILE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_READONLY, wxTextValidator(wxFILTER_NONE, &m_fileName));
+    fileRow->Add(m_textFileName, 1, wxEXPAND | wxALL, FromDIP(5));
+    m_buttonBrowse = new wxButton(box, ID_BROWSE, "Browse...");
+    fileRow->Add(m_buttonBrowse, 0, wxALL, FromDIP(5));
+    grid->Add(fileRow, 1, wxEXPAND, 0);
+    group->Add(grid, 1, wxEXPAND | wxALL, FromDIP(5));
+    return group;
+}
+
+wxStaticBoxSizer* MainFrame::CreateConversionTypeGroup()
+{
+    auto* group =
+        new wxStaticBoxSizer(new wxStaticBox(m_panel, wxID_ANY, "Conversion Type:"), wxHORIZONTAL);
+    wxStaticBox* box = group->GetStaticBox();
+    auto* grid = new wxGridSizer(2, 0, 0);
+    m_radioToBase64 = new wxRadioButton(box, ID_TO_BASE64, "to Base64", wxDefaultPosition,
+                                        wxDefaultSize, wxRB_GROUP);
+    m_radioToBase64URL = new wxRadioButton(box, ID_TO_BASE64URL, "to Base64URL");
+    m_radioFromBase64 = new wxRadioButton(box, ID_FROM_BASE64, "from Base64");
+    m_radioFromBase64URL = new wxRadioButton(box, ID_FROM_BASE64URL, "from Base64URL");
+    for (wxRadioButton* radio :
+         {m_radioToBase64, m_radioToBase64URL, m_radioFromBase64, m_radioFromBase64URL})
+        grid->Add(radio, 0, wxALL, FromDIP(5));
+    group->Add(grid, 1, wxEXPAND | wxALL, FromDIP(5));
+    return group;
+}
+
+wxStaticBoxSizer* MainFrame::CreateLineLengthGroup()
+{
+    auto* group = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY, "Maximum Encoded Line Length:"), wxHORIZONTAL);
+    wxStaticBox* box = group->GetStaticBox();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_radioLineNone =
+        new wxRadioButton(box, ID_LINE_NONE, "None", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_radioLine64 = new wxRadioButton(box, ID_LINE_64, "64");
+    m_radioLine76 = new wxRadioButton(box, ID_LINE_76, "76");
+    for (wxRadioButton* radio : {m_radioLineNone, m_radioLine64, m_radioLine76})
+        row->Add(radio, 1, wxALL, FromDIP(5));
+    group->Add(row, 1, wxEXPAND | wxALL, FromDIP(5));
+    return group;
+}
+
+wxStaticBoxSizer* MainFrame::CreateOutputStringGroup()
+{
+    auto* group = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY,
+                        "Output As String (any nul chars are lost, max 10k chars):"),
+        wxVERTICAL);
+    wxStaticBox* box = group->GetStaticBox();
+    m_textOutput = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL,
+                                  LongLineValidator(&m_outputText));
+    m_textOutput->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
+    group->Add(m_textOutput, 0, wxEXPAND | wxALL, FromDIP(5));
+    m_buttonCopy = new wxButton(box, ID_COPY, "Copy");
+    group->Add(m_buttonCopy, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
+    return group;
+}
+
+wxStaticBoxSizer* MainFrame::CreateOutputFileGroup()
+{
+    auto* group = new wxStaticBoxSizer(
+        new wxStaticBox(m_panel, wxID_ANY, "Output As Binary File (all chars, no limit):"),
+        wxVERTICAL);
+    m_buttonSaveFile = new wxButton(group->GetStaticBox(), ID_SAVE_FILE, "Save File");
+    group->Add(m_buttonSaveFile, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
+    return group;
+}
+
+void MainFrame::CreateCommandButtons()
+{
+    m_buttonSizer = new wxStdDialogButtonSizer;
+    m_buttonConvert = new wxButton(m_panel, wxID_OK, "CONVERT");
+    m_buttonConvert->SetDefault();
+    m_buttonSizer->AddButton(m_buttonConvert);
+    m_buttonExit = new wxButton(m_panel, wxID_CANCEL, "EXIT");
+    m_buttonSizer->AddButton(m_buttonExit);
+    m_buttonSizer->Realize();
 }
 
 bool MainFrame::DoConvert()
@@ -293,8 +317,9 @@ bool MainFrame::DoConvert()
     bool converted = false;
     try
     {
-        const quorvane::Converter converter(m_conversionType, m_lineLengthChoice);
-        converted = m_sourceType == 1 ? ConvertInputFile(converter) : ConvertSourceText(converter);
+        const quorvane::Converter converter(m_conversionType, LineLength());
+        converted = m_sourceType == SourceFileName ? ConvertInputFile(converter)
+                                                   : ConvertSourceText(converter);
     }
     catch (const CryptoPP::Exception& e)
     {
@@ -405,6 +430,24 @@ void MainFrame::DoNotify(wxString message, int flags, int seconds)
     // Without a notification service this returns false at once; there is nothing to close.
     if (m_notification->Show(seconds))
         m_notificationShown = true;
+}
+
+int MainFrame::LineLength() const
+{
+    switch (m_lineLengthChoice)
+    {
+    case Line64:
+        return 64;
+    case Line76:
+        return 76;
+    default:
+        return 0;
+    }
+}
+
+bool MainFrame::IsEncoding() const
+{
+    return m_conversionType == quorvane::ToBase64 || m_conversionType == quorvane::ToBase64URL;
 }
 
 bool MainFrame::IsLongWork(const wxDateTime& start, const wxDateTime& end)
@@ -519,7 +562,7 @@ void MainFrame::OnRadio(wxCommandEvent& event)
         m_lineLengthChoice = id - ID_LINE_NONE;
 
     DoDiscardResult();
-    if (id != ID_SOURCE_FILE && m_sourceType != 1)
+    if (id != ID_SOURCE_FILE && m_sourceType != SourceFileName)
         DoConvert();
     TransferDataToWindow();
 }
@@ -527,7 +570,7 @@ void MainFrame::OnRadio(wxCommandEvent& event)
 void MainFrame::OnChange(wxCommandEvent&)
 {
     wxLogStatus("");
-    if (m_sourceType != 0)
+    if (m_sourceType != SourceString)
         return;
     // Keystrokes that arrive while a conversion runs are all applied before the loop goes
     // idle, so converting then takes them together instead of one conversion each.
@@ -541,7 +584,7 @@ void MainFrame::OnChange(wxCommandEvent&)
 void MainFrame::DoPendingChange()
 {
     m_changePending = false;
-    if (m_sourceType != 0 || LongWork::Current())
+    if (m_sourceType != SourceString || LongWork::Current())
         return;
     wxString current = m_textSource->GetValue();
     if (current == m_sourceText)
@@ -618,7 +661,7 @@ void MainFrame::OnSave(wxCommandEvent& event)
 
     wxLogStatus("Converting...");
     const wxDateTime start = wxDateTime::Now();
-    if (m_sourceType == 1)
+    if (m_sourceType == SourceFileName)
     {
         // One pass: the file is converted as it is written, and its result never held whole.
         DoSaveConvertedFile(path);
@@ -673,7 +716,7 @@ void MainFrame::DoSaveConvertedFile(const wxString& path)
         const std::optional<std::string> name = FileSystemName(path);
         if (!name || name->empty())
             throw quorvane::WriteError("the file name cannot be written on this system.");
-        const quorvane::Converter converter(m_conversionType, m_lineLengthChoice);
+        const quorvane::Converter converter(m_conversionType, LineLength());
         if (readable)
         {
             quorvane::ConversionSource source(converter, FileSystemName(m_fileName).value_or(""),
@@ -744,9 +787,8 @@ void MainFrame::OnUpdateConvert(wxUpdateUIEvent& event)
 {
     // The members are kept in step where the boxes change (typing, conversions, Browse...);
     // copying the boxes here would cost megabytes on every idle cycle.
-    const bool enable = (m_sourceType == 0 && !m_sourceText.empty()) ||
-                        (m_sourceType == 1 && !m_fileName.empty()) ||
-                        (m_sourceType != 0 && m_sourceType != 1);
+    const bool enable = (m_sourceType == SourceString && !m_sourceText.empty()) ||
+                        (m_sourceType == SourceFileName && !m_fileName.empty());
     m_buttonConvert->Enable(enable);
     event.Skip();
 }
@@ -756,15 +798,15 @@ void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     const int id = event.GetId();
     bool enable = true;
     if (id == ID_BROWSE || id == ID_FILE_NAME)
-        enable = m_sourceType == 1;
+        enable = m_sourceType == SourceFileName;
     else if (id == ID_SOURCE_TEXT)
-        enable = m_sourceType == 0;
+        enable = m_sourceType == SourceString;
     else if (id == ID_COPY)
         enable = !m_outputText.empty();
     else if (id == ID_SAVE_FILE)
-        enable = !m_outputData.empty() || (m_sourceType == 1 && !m_fileName.empty());
+        enable = !m_outputData.empty() || (m_sourceType == SourceFileName && !m_fileName.empty());
     else if (id == ID_LINE_NONE || id == ID_LINE_64 || id == ID_LINE_76)
-        enable = m_conversionType < 2;
+        enable = IsEncoding();
     if (wxWindow* control = FindWindow(id))
         control->Enable(enable);
     event.Skip();
@@ -826,7 +868,7 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event)
 
     TransferDataFromWindow();
     m_radioSourceFile->SetValue(true);
-    m_sourceType = 1;
+    m_sourceType = SourceFileName;
     m_fileName = path;
     m_lastFolder = wxFileName(path).GetPath();
     DoDiscardResult();

@@ -25,6 +25,7 @@ class wxUpdateUIEvent;
 class wxNotificationMessage;
 class wxPanel;
 class wxRadioButton;
+class wxStaticBoxSizer;
 class wxStaticLine;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
@@ -34,6 +35,20 @@ class wxTextCtrl;
 class MainFrame : public wxFrame
 {
 public:
+    // The values of m_sourceType and m_lineLengthChoice: each is its radio button's place in
+    // its group. m_conversionType takes the core's ConversionType.
+    enum SourceType : int
+    {
+        SourceString = 0,
+        SourceFileName = 1,
+    };
+    enum LineLengthChoice : int
+    {
+        LineNone = 0,
+        Line64 = 1,
+        Line76 = 2,
+    };
+
     MainFrame();
     ~MainFrame() override;
 
@@ -47,6 +62,11 @@ public:
 
     // Whether work that ran from start to end is long enough to be followed by a notification.
     static bool IsLongWork(const wxDateTime& start, const wxDateTime& end);
+
+    // The characters in a line of "to Base64" for the line-length setting (0: no breaks).
+    int LineLength() const;
+    // Whether the conversion type is one of the encoders, whose lines the setting breaks.
+    bool IsEncoding() const;
 
     wxString m_lastFolder;
     wxPanel* m_panel;
@@ -108,6 +128,13 @@ private:
 
     bool CreateFrame();
     void CreateControls();
+    // The window's groups, each named after its caption, and the two command buttons.
+    wxStaticBoxSizer* CreateSourceGroup();
+    wxStaticBoxSizer* CreateConversionTypeGroup();
+    wxStaticBoxSizer* CreateLineLengthGroup();
+    wxStaticBoxSizer* CreateOutputStringGroup();
+    wxStaticBoxSizer* CreateOutputFileGroup();
+    void CreateCommandButtons();
 
     // Dialogs open only once the event that asked for one has returned, so that a screen
     // reader or another program that pressed the button has its answer at once and is not kept

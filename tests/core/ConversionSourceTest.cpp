@@ -70,8 +70,8 @@ TEST(ConversionSourceTest, EncodedPiecesCutAnywhereGiveTheOnePassBytes)
     // are cut down to 432.
     constexpr std::size_t kPiece = 456;
     for (const auto& [type, lines] :
-         {std::pair{quorvane::ToBase64, 0}, std::pair{quorvane::ToBase64, 1},
-          std::pair{quorvane::ToBase64, 2}, std::pair{quorvane::ToBase64URL, 0}})
+         {std::pair{quorvane::ToBase64, 0}, std::pair{quorvane::ToBase64, 64},
+          std::pair{quorvane::ToBase64, 76}, std::pair{quorvane::ToBase64URL, 0}})
     {
         const Converter converter(type, lines);
         for (const std::size_t size : SizesAround(kPiece))
@@ -188,7 +188,7 @@ TEST(ConversionSourceTest, AFileLargerThanEveryPieceInFlightIsWholeAndInOrder)
     const ScratchDir dir;
     const std::string bytes = RandomBytes(3 << 20, 7);
     const std::string path = dir.Write("input.bin", bytes);
-    const Converter encoder(quorvane::ToBase64, 2);
+    const Converter encoder(quorvane::ToBase64, 76);
     const std::string encoded = encoder.ConvertBytes(bytes);
     EXPECT_TRUE(Drain(encoder, path, 8, 64 << 10) == encoded);
     const std::string text = dir.Write("input.b64", encoded);

@@ -1,6 +1,7 @@
 // The core on POSIX systems: files that never end, and display text in the C library's
 // locales.
 #include "core/convert/Converter.h"
+#include "core/convert/SourceFile.h"
 #include "core/convert/SteppedConversion.h"
 #include "core/display/DisplayText.h"
 #include "support/ScopedLocale.h"

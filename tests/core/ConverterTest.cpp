@@ -23,7 +23,7 @@ struct Case
 {
     const char* name;
     int type;
-    int lineChoice;
+    int lineLength;
     std::string input;
     std::string expected;
 };
@@ -50,7 +50,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 TEST_P(ConverterCases, ConvertsBytesAsTheRfcSays)
 {
     const Case& c = GetParam();
-    const Converter converter(c.type, c.lineChoice);
+    const Converter converter(c.type, c.lineLength);
     EXPECT_EQ(converter.ConvertBytes(c.input), c.expected);
 }
 
@@ -69,8 +69,8 @@ std::vector<Case> RfcVectors()
     {
         std::string unpadded = encoded.substr(0, encoded.find('='));
         cases.push_back({"b64", quorvane::ToBase64, 0, plain, encoded});
-        for (int choice : {0, 1, 2})
-            cases.push_back({"url", quorvane::ToBase64URL, choice, plain, unpadded});
+        for (int lineLength : {0, 64, 76})
+            cases.push_back({"url", quorvane::ToBase64URL, lineLength, plain, unpadded});
         cases.push_back({"from-b64", quorvane::FromBase64, 0, encoded, plain});
         cases.push_back({"from-url", quorvane::FromBase64URL, 0, unpadded, plain});
     }
@@ -82,16 +82,16 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, ConverterCases, ::testing::ValuesIn(RfcVectors
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, ConverterCases,
     ::testing::Values(
-        Case{"68 at 64", quorvane::ToBase64, 1, Repeat('\0', 51),
+        Case{"68 at 64", quorvane::ToBase64, 64, Repeat('\0', 51),
              Repeat('A', 64) + "\n" + Repeat('A', 4) + "\n"},
-        Case{"64 at 64", quorvane::ToBase64, 1, Repeat('\0', 48), Repeat('A', 64) + "\n"},
-        Case{"76 at 76", quorvane::ToBase64, 2, Repeat('\0', 57), Repeat('A', 76) + "\n"},
-        Case{"80 at 76", quorvane::ToBase64, 2, Repeat('\0', 58),
+        Case{"64 at 64", quorvane::ToBase64, 64, Repeat('\0', 48), Repeat('A', 64) + "\n"},
+        Case{"76 at 76", quorvane::ToBase64, 76, Repeat('\0', 57), Repeat('A', 76) + "\n"},
+        Case{"80 at 76", quorvane::ToBase64, 76, Repeat('\0', 58),
              Repeat('A', 76) + "\n" + "AA==\n"},
         Case{"64 unbroken", quorvane::ToBase64, 0, Repeat('\0', 51), Repeat('A', 68)},
-        Case{"empty at 64", quorvane::ToBase64, 1, "", "\n"},
-        Case{"empty at 76", quorvane::ToBase64, 2, "", "\n"},
-        Case{"url never breaks", quorvane::ToBase64URL, 1, Repeat('\0', 51), Repeat('A', 68)},
+        Case{"empty at 64", quorvane::ToBase64, 64, "", "\n"},
+        Case{"empty at 76", quorvane::ToBase64, 76, "", "\n"},
+        Case{"url never breaks", quorvane::ToBase64URL, 64, Repeat('\0', 51), Repeat('A', 68)},
         Case{"specials", quorvane::ToBase64, 0, "\xfb\xff", "+/8="},
         Case{"url specials", quorvane::ToBase64URL, 0, "\xfb\xff", "-_8"}),
     CaseName);
@@ -110,15 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                            std::string("\0a\0", 3)}),
     CaseName);
 
-TEST(ConverterTest, LineLengthChoiceMapsTo64And76OrNone)
-{
-    EXPECT_EQ(Converter::LineLengthFor(0), 0);
-    EXPECT_EQ(Converter::LineLengthFor(1), 64);
-    EXPECT_EQ(Converter::LineLengthFor(2), 76);
-    EXPECT_EQ(Converter::LineLengthFor(3), 0);
-    EXPECT_EQ(Converter::LineLengthFor(-1), 0);
-}
-
 // The sink is reserved to this size: exact for encoders, never too small for decoders.
 TEST(ConverterTest, ResultCapacityIsExactForEncodersAndBoundsDecoders)
 {
@@ -126,13 +117,13 @@ TEST(ConverterTest, ResultCapacityIsExactForEncodersAndBoundsDecoders)
     for (std::size_t n = 0; n < 300; ++n)
     {
         for (int type : {quorvane::ToBase64, quorvane::ToBase64URL})
-            for (int choice : {0, 1, 2})
+            for (int lineLength : {0, 64, 76})
             {
-                const Converter converter(type, choice);
+                const Converter converter(type, lineLength);
                 EXPECT_EQ(converter.ConvertBytes(input).size(), converter.ResultCapacity(n))
-                    << "type " << type << " choice " << choice << " n " << n;
+                    << "type " << type << " line length " << lineLength << " n " << n;
             }
-        const std::string encoded = Converter(quorvane::ToBase64, 1).ConvertBytes(input);
+        const std::string encoded = Converter(quorvane::ToBase64, 64).ConvertBytes(input);
         for (int type : {quorvane::FromBase64, quorvane::FromBase64URL})
         {
             const Converter decoder(type, 0);
@@ -172,19 +163,19 @@ TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 131 + 7) % 256);
-    const std::string encoded = Converter(quorvane::ToBase64, 2).ConvertBytes(bytes);
+    const std::string encoded = Converter(quorvane::ToBase64, 76).ConvertBytes(bytes);
 
     const struct
     {
-        int type, lineChoice;
+        int type, lineLength;
         const std::string& input;
-    } settings[] = {{quorvane::ToBase64, 0, bytes},     {quorvane::ToBase64, 1, bytes},
-                    {quorvane::ToBase64, 2, bytes},     {quorvane::ToBase64URL, 0, bytes},
+    } settings[] = {{quorvane::ToBase64, 0, bytes},     {quorvane::ToBase64, 64, bytes},
+                    {quorvane::ToBase64, 76, bytes},    {quorvane::ToBase64URL, 0, bytes},
                     {quorvane::FromBase64, 0, encoded}, {quorvane::FromBase64URL, 0, encoded}};
     for (const auto& s : settings)
     {
         const std::string name = dir.Write("input", s.input);
-        const Converter converter(s.type, s.lineChoice);
+        const Converter converter(s.type, s.lineLength);
         const std::string whole = converter.ConvertBytes(s.input);
         for (std::size_t step : {1, 2, 3, 4, 5, 57, 76, 77, 999, 1000, 1001, 4096})
         {
@@ -196,7 +187,7 @@ TEST(SteppedConversionTest, EveryStepSizeGivesTheOneStepResult)
             EXPECT_EQ(stepped.TotalBytes(), s.input.size());
             EXPECT_EQ(steps, s.input.size() / step) << "type " << s.type << ", step " << step;
             EXPECT_TRUE(stepped.TakeResult() == whole)
-                << "type " << s.type << ", line " << s.lineChoice << ", step " << step;
+                << "type " << s.type << ", line " << s.lineLength << ", step " << step;
         }
     }
 }

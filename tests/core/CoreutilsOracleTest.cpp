@@ -42,14 +42,14 @@ std::string RandomBytes(std::size_t n, unsigned seed)
 struct Setting
 {
     int type;
-    int lineChoice;
+    int lineLength;
     const char* command; // coreutils' encoder for the same result; FILE is the input
 };
 
 const Setting kEncoders[] = {
     {quorvane::ToBase64, 0, "base64 -w 0 FILE"},
-    {quorvane::ToBase64, 1, "base64 -w 64 FILE"},
-    {quorvane::ToBase64, 2, "base64 FILE"},
+    {quorvane::ToBase64, 64, "base64 -w 64 FILE"},
+    {quorvane::ToBase64, 76, "base64 FILE"},
     // basenc pads; the URL encoder does not.
     {quorvane::ToBase64URL, 0, "basenc --base64url -w 0 FILE | tr -d ="},
 };
@@ -87,7 +87,7 @@ TEST_P(CoreutilsOracle, EncodesAndDecodesLikeCoreutils)
     for (const Setting& setting : kEncoders)
     {
         SCOPED_TRACE(setting.command);
-        const Converter encoder(setting.type, setting.lineChoice);
+        const Converter encoder(setting.type, setting.lineLength);
         std::string expected = RunCommand(WithFile(setting.command, inputPath));
         // coreutils writes nothing at all for empty input; the line-breaking encoder ends
         // every result, the empty one too, with a line feed.

@@ -1,6 +1,7 @@
 // Saving on Windows: a temporary file beside the target, put in place once whole.
 #include "core/convert/ConversionSource.h"
 #include "core/convert/Converter.h"
+#include "core/convert/SourceFile.h"
 #include "core/convert/SteppedConversion.h"
 #include "core/save/SafeFileWriter.h"
 #include "core/system/FileAccess.h"

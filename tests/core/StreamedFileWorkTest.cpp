@@ -2,6 +2,7 @@
 // first bytes kept, so that a result larger than the memory there is still saves whole.
 #include "core/convert/ConversionSource.h"
 #include "core/convert/Converter.h"
+#include "core/convert/SourceFile.h"
 #include "core/convert/SteppedConversion.h"
 #include "core/save/SafeFileWriter.h"
 #include "support/ScratchDir.h"
@@ -115,7 +116,7 @@ TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreview
         40u << 20,
         [&]
         {
-            const Converter converter(quorvane::ToBase64, 2);
+            const Converter converter(quorvane::ToBase64, 76);
             // Save File, by each way a file can be written: a new file, one written in place
             // (it has another link), and a device.
             for (const std::string& target :
@@ -147,7 +148,7 @@ TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreview
                                [&]
                                {
                                    const std::string whole =
-                                       Converter(quorvane::ToBase64, 2).ConvertFile(input);
+                                       Converter(quorvane::ToBase64, 76).ConvertFile(input);
                                    return whole.empty() ? 1 : 0;
                                }),
               128 + SIGKILL);
@@ -293,7 +294,7 @@ TEST(StreamedFileWorkTest, APreviewReadsOnlyAsFarAsItShows)
     const ScratchDir dir;
     const std::string plain = dir.Write("plain.bin", bytes);
     const std::string lines =
-        dir.Write("lines.b64", Converter(quorvane::ToBase64, 2).ConvertBytes(bytes));
+        dir.Write("lines.b64", Converter(quorvane::ToBase64, 76).ConvertBytes(bytes));
     std::string url = Converter(quorvane::ToBase64URL, 0).ConvertBytes(bytes);
     url.erase(url.find_last_not_of('=') + 1); // Base64URL is often given without padding
     const std::string unpadded = dir.Write("unpadded.b64url", url);
@@ -304,8 +305,8 @@ TEST(StreamedFileWorkTest, APreviewReadsOnlyAsFarAsItShows)
         std::string input;
     };
     for (const Row& row :
-         {Row{quorvane::ToBase64, 0, plain}, Row{quorvane::ToBase64, 1, plain},
-          Row{quorvane::ToBase64, 2, plain}, Row{quorvane::ToBase64URL, 0, plain},
+         {Row{quorvane::ToBase64, 0, plain}, Row{quorvane::ToBase64, 64, plain},
+          Row{quorvane::ToBase64, 76, plain}, Row{quorvane::ToBase64URL, 0, plain},
           Row{quorvane::FromBase64, 0, lines}, Row{quorvane::FromBase64URL, 0, unpadded}})
     {
         SCOPED_TRACE(std::to_string(row.type) + " " + std::to_string(row.lines));

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t step = size == 0 ? 1 : 1 + static_cast<std::uint8_t>(input[0]) % 97;
     for (int type : {quorvane::ToBase64, quorvane::ToBase64URL, quorvane::FromBase64})
     {
-        const quorvane::Converter converter(type, 2);
+        const quorvane::Converter converter(type, 76);
         quorvane::SteppedConversion stepped(converter, file);
         while (!stepped.Step(step))
         {
@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const struct
     {
-        int type, lineChoice, decoder;
+        int type, lineLength, decoder;
     } settings[] = {{quorvane::ToBase64, 0, quorvane::FromBase64},
-                    {quorvane::ToBase64, 1, quorvane::FromBase64},
-                    {quorvane::ToBase64, 2, quorvane::FromBase64},
+                    {quorvane::ToBase64, 64, quorvane::FromBase64},
+                    {quorvane::ToBase64, 76, quorvane::FromBase64},
                     {quorvane::ToBase64URL, 0, quorvane::FromBase64URL}};
     for (const auto& s : settings)
     {
-        const quorvane::Converter encoder(s.type, s.lineChoice);
+        const quorvane::Converter encoder(s.type, s.lineLength);
         const std::string encoded = encoder.ConvertBytes(input);
         Check(encoded.size() == encoder.ResultCapacity(size));
         Check(quorvane::DisplayText(encoded, true).size() == encoded.size());

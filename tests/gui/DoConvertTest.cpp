@@ -97,7 +97,7 @@ TEST_F(DoConvertTest, TextIsConvertedInTheUsersLocale)
     m_frame->DoConvert();
     EXPECT_EQ(m_frame->m_outputText, encoded);
 
-    m_frame->m_conversionType = 2;
+    m_frame->m_conversionType = quorvane::FromBase64;
     m_frame->m_textSource->ChangeValue(encoded);
     m_frame->DoConvert();
     EXPECT_EQ(m_frame->m_textOutput->GetValue(), e);

@@ -41,7 +41,7 @@ protected:
     void ExpectUnchanged()
     {
         EXPECT_TRUE(m_frame->m_radioSourceString->GetValue());
-        EXPECT_EQ(m_frame->m_sourceType, 0);
+        EXPECT_EQ(m_frame->m_sourceType, MainFrame::SourceString);
         EXPECT_TRUE(m_frame->m_textFileName->IsEmpty());
         EXPECT_EQ(m_frame->m_outputData, "dHlwZWQgYmVmb3Jl");
         EXPECT_TRUE(m_frame->m_textSource->IsEnabled());
@@ -56,7 +56,7 @@ TEST_F(DropTest, ADroppedFileBecomesTheInputAsIfChosenWithBrowse)
     Drop({first, m_dir.Write("second.bin", "other")});
 
     EXPECT_TRUE(m_frame->m_radioSourceFile->GetValue());
-    EXPECT_EQ(m_frame->m_sourceType, 1);
+    EXPECT_EQ(m_frame->m_sourceType, MainFrame::SourceFileName);
     EXPECT_EQ(m_frame->m_textFileName->GetValue(), first);
     EXPECT_TRUE(m_frame->m_outputData.empty());
     EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());

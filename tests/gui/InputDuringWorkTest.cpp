@@ -1,6 +1,7 @@
 // Input that arrives while long file work runs inside a real event loop, before the progress
 // dialog shows: nothing may change a setting, the file name or the result under the work, and
 // closing stops the work at once.
+#include "core/convert/Converter.h"
 #include "core/display/DisplayText.h"
 #include "mainframe/FileDropTarget.h"
 #include "mainframe/LongWork.h"
@@ -171,9 +172,10 @@ protected:
         EXPECT_TRUE(m_frame->m_radioSourceFile->GetValue());
         EXPECT_TRUE(
             (m_decoding ? m_frame->m_radioFromBase64 : m_frame->m_radioToBase64)->GetValue());
-        EXPECT_EQ(m_frame->m_sourceType, 1);
-        EXPECT_EQ(m_frame->m_conversionType, m_decoding ? 2 : 0);
-        EXPECT_EQ(m_frame->m_lineLengthChoice, 0);
+        EXPECT_EQ(m_frame->m_sourceType, MainFrame::SourceFileName);
+        EXPECT_EQ(m_frame->m_conversionType,
+                  m_decoding ? quorvane::FromBase64 : quorvane::ToBase64);
+        EXPECT_EQ(m_frame->m_lineLengthChoice, MainFrame::LineNone);
         EXPECT_EQ(m_frame->m_fileName, m_input);
         EXPECT_EQ(m_frame->m_textFileName->GetValue(), m_input);
         EXPECT_TRUE(m_frame->m_textSource->IsEmpty());
@@ -261,17 +263,17 @@ TEST_F(InputWithoutWorkTest, EachInputChangesTheWindowWhenNoWorkRuns)
 
     Send(Input::PostedCommand);
     Idle();
-    EXPECT_EQ(m_frame->m_conversionType, 2);
+    EXPECT_EQ(m_frame->m_conversionType, quorvane::FromBase64);
 
     Select(m_frame->m_radioToBase64);
     m_frame->m_radioToBase64URL->SetFocus();
     ASSERT_TRUE(PumpUntil([this] { return m_frame->m_radioToBase64URL->HasFocus(); }));
     Send(Input::Key);
-    EXPECT_TRUE(PumpUntil([this] { return m_frame->m_conversionType == 1; }));
+    EXPECT_TRUE(PumpUntil([this] { return m_frame->m_conversionType == quorvane::ToBase64URL; }));
 
     Send(Input::RadioAction);
     Idle();
-    EXPECT_EQ(m_frame->m_sourceType, 0);
+    EXPECT_EQ(m_frame->m_sourceType, MainFrame::SourceString);
 
     Send(Input::TextAction);
     EXPECT_TRUE(PumpUntil([this] { return m_frame->m_sourceText == "written"; }));

@@ -159,10 +159,13 @@ TEST_F(LiveWindowTest, RadioChangesConvertTheStringAndEmptyTheFileResult)
     Type(wxString('x', 60));
     Select(m_frame->m_radioLine64);
     EXPECT_EQ(m_frame->m_outputData.find('\n'), 64u);
-    EXPECT_EQ(m_frame->m_lineLengthChoice, 1);
+    EXPECT_EQ(m_frame->m_lineLengthChoice, MainFrame::Line64);
+    Select(m_frame->m_radioLine76);
+    EXPECT_EQ(m_frame->m_outputData.find('\n'), 76u);
+    EXPECT_EQ(m_frame->m_lineLengthChoice, MainFrame::Line76);
     Select(m_frame->m_radioToBase64URL);
     EXPECT_EQ(m_frame->m_outputData.find('\n'), std::string::npos);
-    EXPECT_EQ(m_frame->m_conversionType, 1);
+    EXPECT_EQ(m_frame->m_conversionType, quorvane::ToBase64URL);
 
     // With the file source nothing converts until asked; every change empties the result.
     Select(m_frame->m_radioSourceFile);

@@ -1,4 +1,5 @@
 #include "common/WindowIds.h"
+#include "core/convert/Converter.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/ScreenFit.h"
 #include "support/GuiTestEnvironment.h"
@@ -99,9 +100,9 @@ TEST_F(MainFrameLayoutTest, StartsWithFirstChoicesAndEmptyBoxes)
     EXPECT_TRUE(m_frame->m_textSource->IsEmpty());
     EXPECT_TRUE(m_frame->m_textFileName->IsEmpty());
     EXPECT_TRUE(m_frame->m_textOutput->IsEmpty());
-    EXPECT_EQ(m_frame->m_sourceType, 0);
-    EXPECT_EQ(m_frame->m_conversionType, 0);
-    EXPECT_EQ(m_frame->m_lineLengthChoice, 0);
+    EXPECT_EQ(m_frame->m_sourceType, MainFrame::SourceString);
+    EXPECT_EQ(m_frame->m_conversionType, quorvane::ToBase64);
+    EXPECT_EQ(m_frame->m_lineLengthChoice, MainFrame::LineNone);
     EXPECT_TRUE(m_frame->m_outputData.empty());
 
     ASSERT_EQ(m_frame->GetStatusBar(), m_frame->m_statusBar);

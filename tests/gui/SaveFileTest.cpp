@@ -110,7 +110,7 @@ TEST_F(SaveFileTest, AFileSavedOverItselfIsSavedAndShown)
     SaveAs(path);
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
     const std::string saved = ReadBytes(path);
-    const quorvane::Converter converter(m_frame->m_conversionType, m_frame->m_lineLengthChoice);
+    const quorvane::Converter converter(m_frame->m_conversionType, m_frame->LineLength());
     EXPECT_TRUE(saved == converter.ConvertBytes(std::string(20000, 'z')));
     EXPECT_TRUE(m_frame->m_outputData == saved.substr(0, 10000)) << "no preview";
     EXPECT_TRUE(m_frame->m_textOutput->GetValue() == wxString(saved.substr(0, 10000)));

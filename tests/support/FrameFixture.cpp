@@ -65,7 +65,7 @@ FrameFixture::~FrameFixture()
 
 void FrameFixture::ConvertFile(const wxString& path, int type)
 {
-    m_frame->m_sourceType = 1;
+    m_frame->m_sourceType = MainFrame::SourceFileName;
     m_frame->m_conversionType = type;
     m_frame->m_fileName = path;
     m_frame->TransferDataToWindow();

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     const std::string input = argv[2];
     const std::string output = argv[3];
-    const quorvane::Converter converter(quorvane::ToBase64, 2);
+    const quorvane::Converter converter(quorvane::ToBase64, 76);
     try
     {
         if (mode == "save")

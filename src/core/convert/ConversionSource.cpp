@@ -1,5 +1,6 @@
 #include "core/convert/ConversionSource.h"
 
+#include "core/convert/SourceFile.h"
 #include "core/convert/SteppedConversion.h"
 #include "core/system/Cores.h"
 
@@ -26,7 +27,7 @@ unsigned WorkersFor(unsigned asked)
 
 ConversionSource::ConversionSource(const Converter& converter, const std::string& path,
                                    std::size_t preview, unsigned workers, std::size_t pieceBytes)
-    : m_path(path), m_before(SteppedConversion::Open(path, m_file)),
+    : m_path(path), m_before(SourceFile::Open(path, m_file)),
       m_bound(converter.ResultCapacity(m_before.size)),
       // Two pieces a worker: one being made, one waiting, so that none waits for the reader.
       m_inFlight(2 * std::size_t{WorkersFor(workers)}), m_workers(converter, WorkersFor(workers)),
@@ -109,7 +110,7 @@ void ConversionSource::Fill()
 void ConversionSource::Finish()
 {
     m_file.close();
-    SteppedConversion::CheckUnchanged(m_path, m_before);
+    SourceFile::CheckUnchanged(m_path, m_before);
 }
 
 std::uintmax_t ConversionSource::Done() const

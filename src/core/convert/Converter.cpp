@@ -10,24 +10,11 @@
 namespace quorvane
 {
 
-Converter::Converter(int conversionType, int lineLengthChoice)
+Converter::Converter(int conversionType, int lineLength)
     : m_conversionType(conversionType),
       // Only the standard encoder breaks lines; the others ignore the setting.
-      m_lineLength(conversionType == ToBase64 ? LineLengthFor(lineLengthChoice) : 0)
+      m_lineLength(conversionType == ToBase64 ? lineLength : 0)
 {
-}
-
-int Converter::LineLengthFor(int lineLengthChoice)
-{
-    switch (lineLengthChoice)
-    {
-    case 1:
-        return 64;
-    case 2:
-        return 76;
-    default:
-        return 0;
-    }
 }
 
 std::uintmax_t Converter::ResultCapacity(std::uintmax_t inputSize) const
@@ -83,11 +70,6 @@ void Converter::ConvertBytes(const std::string& input, std::string& result) cons
     result.clear();
     result.reserve(static_cast<std::size_t>(ResultCapacity(input.size())));
     CryptoPP::StringSource source(input, true, NewFilter(new CryptoPP::StringSink(result)));
-}
-
-void Release(std::string& bytes)
-{
-    std::string().swap(bytes);
 }
 
 std::string Converter::ConvertFile(const std::string& path) const

@@ -22,16 +22,6 @@ enum ConversionType : int
     FromBase64URL = 3,
 };
 
-// An input file that cannot give a whole, stable result; what() is a sentence for the user.
-class ReadError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Frees a result's memory at once (clear() keeps it).
-void Release(std::string& bytes);
-
 class SteppedConversion;
 
 // One conversion setting: the encoder or decoder and its line length. Runs byte strings or
@@ -40,10 +30,9 @@ class SteppedConversion;
 class Converter
 {
 public:
-    Converter(int conversionType, int lineLengthChoice);
-
-    // Line length in characters for the window's line-length setting (0: no line breaks).
-    static int LineLengthFor(int lineLengthChoice);
+    // lineLength: the characters of each line of "to Base64" (0: no line breaks); the other
+    // types have none.
+    Converter(int conversionType, int lineLength);
 
     bool IsEncoding() const
     {

@@ -1,6 +1,7 @@
 #include "core/convert/SteppedConversion.h"
 
-#include "core/system/NativePath.h"
+#include "core/convert/ResultMemory.h"
+#include "core/convert/SourceFile.h"
 
 #include <cryptopp/files.h>
 #include <cryptopp/simple.h>
@@ -44,7 +45,7 @@ SteppedConversion::SteppedConversion(const Converter& converter, const std::stri
 {
     m_output.keep = keep;
 
-    m_before = Open(path, m_file);
+    m_before = SourceFile::Open(path, m_file);
     // Reserving the exact size avoids the sink's regrowth.
     m_output.kept.reserve(static_cast<std::size_t>(
         std::min<std::uintmax_t>(keep, converter.ResultCapacity(m_before.size))));
@@ -53,31 +54,6 @@ SteppedConversion::SteppedConversion(const Converter& converter, const std::stri
 }
 
 SteppedConversion::~SteppedConversion() = default;
-
-FileIdentity SteppedConversion::Open(const std::string& path, std::ifstream& file)
-{
-    // A name that cannot be looked at gets the library's own words when it cannot be opened.
-    FileIdentity before;
-    if (const std::optional<FileIdentity> identity = IdentifyFile(path))
-    {
-        before = *identity;
-        if (!before.regular)
-            throw ReadError(
-                "Not a regular file (a pipe, device or socket may never end), so it cannot be "
-                "converted");
-    }
-    // Opened by the system's own name for it, so that any name opens.
-    file.open(NativePath(path), std::ios::in | std::ios::binary);
-    if (!file.is_open())
-        throw CryptoPP::FileStore::OpenErr(path);
-    return before;
-}
-
-void SteppedConversion::CheckUnchanged(const std::string& path, const FileIdentity& before)
-{
-    if (IdentifyFile(path) != before)
-        throw ReadError("The file changed while it was being read, so no result was kept");
-}
 
 bool SteppedConversion::Step(std::size_t bytes)
 {
@@ -113,7 +89,7 @@ bool SteppedConversion::Step(std::size_t bytes)
 
 void SteppedConversion::CheckUnchanged() const
 {
-    CheckUnchanged(m_path, m_before);
+    SourceFile::CheckUnchanged(m_path, m_before);
 }
 
 void SteppedConversion::Finish()

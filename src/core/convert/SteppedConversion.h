@@ -47,12 +47,6 @@ public:
     // Throws ReadError when the file's size, time or identity changed since it was opened.
     void CheckUnchanged() const;
 
-    // Opens a file to convert (path: its file-system bytes) and looks at it first: throws
-    // ReadError for anything but a regular file, CryptoPP::Exception when the library cannot
-    // open it.
-    static FileIdentity Open(const std::string& path, std::ifstream& file);
-    // Throws ReadError when the file's size, time or identity is no longer `before`.
-    static void CheckUnchanged(const std::string& path, const FileIdentity& before);
     // Once Step() has returned true: checks the file and closes it. What happens to the file
     // afterwards does not touch the result.
     void Finish();
