@@ -122,7 +122,11 @@ TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreview
             for (const std::string& target :
                  {dir.Path("saved.b64"), dir.Path("linked.b64"), std::string("/dev/null")})
             {
-                quorvane::ConversionSource source(converter, input, kPreview);
+                // On two workers whatever the machine has: the pieces in flight come to the
+                // same few MiB for any number of workers, but under a sanitizer each thread
+                // brings memory of its own, which on a machine of many cores is more than the
+                // limit.
+                quorvane::ConversionSource source(converter, input, kPreview, 2);
                 quorvane::SafeFileWriter writer(target, source);
                 while (!writer.Step())
                 {

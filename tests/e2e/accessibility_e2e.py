@@ -94,7 +94,12 @@ def xdotool(*args):
 
 def press(node):
     """Presses a button or radio button: a real click at its middle, or under Wayland its
-    accessible action."""
+    accessible action. Once it takes input: a dialog's end gives the window back a moment after
+    the dialog is gone from the screen, and a click before that is lost; under a window manager,
+    once the window manager has given the main window back the keyboard."""
+    wait_for(lambda: enabled(node), 10)
+    if SESSION == "wm":
+        wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 10)
     if WAYLAND:
         node.queryAction().doAction(0)
         return
@@ -460,8 +465,14 @@ def choose_in(title, path):
     """Answers the file chooser titled `title` as a user types: the path, then Enter. The
     chooser is given the keyboard first (a window manager may leave it with the main window),
     and the path is typed once more if the chooser is still there."""
-    chooser = wait_for(lambda: showing(title), 10)
+    chooser = wait_for(lambda: showing(title), 20)
     if chooser is None:
+        shown = []
+        for w in app_windows():
+            box = w.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            shown.append("%r (%s at %d,%d %dx%d)" % (w.name, w.getRoleName(), box.x, box.y,
+                                                     box.width, box.height))
+        print("note: no %r; the program shows %s" % (title, ", ".join(shown)), flush=True)
         return False
     window = xdotool("search", "--sync", "--onlyvisible", "--name",
                      "^" + title.replace(".", "[.]") + "$").split()[0]

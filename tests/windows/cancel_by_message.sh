@@ -28,7 +28,9 @@ start_desktop wm 1366 768 "$dir/wm.log" || exit 1
 at_end='kill $(jobs -p) 2>/dev/null'
 begin_program_test
 tries=${QUORVANE_CANCEL_TRIES:-20}
-truncate -s 1G "$work/input.bin"
+# Sparse: no disk. Large enough that the work still runs when Cancel is pressed: on a fast
+# machine one gibibyte was seen to be done before the press ("Done.", not "Cancelled.").
+truncate -s 16G "$work/input.bin"
 
 start_program "$program" "$work/out.log" || fail "$start_failure"
 wine "$control" press Quorvane File || fail "no File choice"

@@ -3,10 +3,29 @@
 # existing one and its progress window shows, Alt+F4 (the close command's key) pressed in the
 # main window ends the program with exit code 0 within five seconds, and the old file is left as
 # it was with nothing of ours beside it.
+#
+# Runs on a private display under mutter, as on a user's desktop: without a window manager Wine
+# waits two seconds each time it hides a window, which takes most of the five seconds.
 set -u
-program=$1
-control=$2
-. "$(dirname "$0")/wine_window.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-desktop ]; then
+    . "$here/../support/desktop.sh"
+    dir=$(mktemp -d)
+    trap 'kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null; rm -rf "$dir"' EXIT
+    mkdir -m 700 "$dir/runtime"
+    export XDG_RUNTIME_DIR=$dir/runtime
+    start_virtual_display 1366x768 "$dir" || exit 1
+    dbus-run-session -- bash "$0" --on-desktop "$dir" "$@"
+    exit $?
+fi
+dir=$2
+program=$3
+control=$4
+. "$here/../support/desktop.sh"
+. "$here/wine_window.sh"
+start_desktop wm 1366 768 "$dir/wm.log" || exit 1
+# The window manager goes with the test.
+at_end='kill $(jobs -p) 2>/dev/null'
 begin_program_test
 windows() { echo "Z:${1//\//\\}"; }
 # Zeros on disk take no time to make and as long as any bytes to convert: nearly three gibibytes
@@ -25,13 +44,13 @@ until_enabled() {
     done
     fail "$1 never enabled"
 }
-# File, Browse..., Save File: found from the window's corners.
-xdotool mousemove $((X + 41)) $((Y + 156)) click 1
+# File, Browse..., Save File: pressed as a screen reader presses them.
+wine "$control" press Quorvane File || fail "no File choice"
 until_enabled Browse...
-xdotool mousemove $((X + 477)) $((Y + 156)) click 1
+wine "$control" press Quorvane Browse... || fail "no Browse... button"
 choose_file "Select Input File" "$(windows "$work/input.bin")" || fail "no input file chooser"
 until_enabled "Save File"
-xdotool mousemove $((X + 274)) $((Y + HEIGHT - 90)) click 1
+wine "$control" press Quorvane "Save File" || fail "no Save File button"
 choose_file "Select Output File Name" "$(windows "$work/old.b64")" ||
     fail "no output file chooser"
 # The save is under way once its new file is beside the old one.
@@ -42,8 +61,8 @@ done
 ls -A "$work" | grep -q '^\.old\.b64\.quorvane-' || fail "the save never started"
 
 # The progress window takes the keyboard when it shows, half a second in: a key pressed just
-# then goes to it or to no window at all. Once it is there, the main window is clicked and given
-# the keyboard.
+# then goes to it or to no window at all. Once it is there, the main window is given the
+# keyboard, as a click on it would.
 progress=
 for _ in $(seq 100); do
     progress=$(xdotool search --onlyvisible --name '^Quorvane$' | grep -vx "$main" | head -n 1)
@@ -51,15 +70,36 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$progress" ] || fail "no progress window"
-xdotool mousemove $((X + 335)) $((Y + 70)) click 1
-xdotool windowfocus --sync "$main"
-sleep 0.3
+# The progress window may take the keyboard back as it updates: the key goes once the main
+# window has kept it for a moment.
+held=0
+for _ in $(seq 50); do
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; then
+        held=$((held + 1))
+        [ $held -ge 3 ] && break
+    else
+        held=0
+        xdotool windowactivate --sync "$main" 2>/dev/null
+    fi
+    sleep 0.1
+done
+[ $held -ge 3 ] || fail "the main window never kept the keyboard (it is on $(xdotool getwindowfocus))"
 xdotool key alt+F4
+pressed=$(date +%s%N)
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "still running five seconds after Alt+F4"
+if kill -0 "$pid" 2>/dev/null; then
+    # How it went on, for the message.
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ended="it ran on 25 s"
+    kill -0 "$pid" 2>/dev/null || ended="it ended $((($(date +%s%N) - pressed) / 1000000)) ms after"
+    fail "still running five seconds after Alt+F4 ($ended; the keyboard on $(xdotool getwindowfocus), the main window is $main)"
+fi
 wait "$pid"
 status=$?
 [ $status -eq 0 ] || fail "exit code $status"
