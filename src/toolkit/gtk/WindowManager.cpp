@@ -2,7 +2,13 @@
 
 #include <wx/toplevel.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <optional>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
@@ -23,6 +29,38 @@ bool IsWayland()
 #else
     return false;
 #endif
+}
+
+// The frame's widths as the window manager states them (_NET_FRAME_EXTENTS: left, right, top,
+// bottom); nothing where it states none.
+std::optional<wxSize> StatedExtents(GdkWindow* gdkWindow)
+{
+    GdkDisplay* display = gdk_window_get_display(gdkWindow);
+    if (!GDK_IS_X11_DISPLAY(display))
+        return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int status =
+        XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdkWindow),
+                           gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0,
+                           4, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    std::optional<wxSize> stated;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4)
+    {
+        // Xlib hands 32-bit items over as longs; they count the screen's pixels, GDK's sizes
+        // those of the window's scale.
+        const auto* sides = reinterpret_cast<const long*>(data);
+        const long scale = gdk_window_get_scale_factor(gdkWindow);
+        stated = wxSize(static_cast<int>((sides[0] + sides[1]) / scale),
+                        static_cast<int>((sides[2] + sides[3]) / scale));
+    }
+    if (data)
+        XFree(data);
+    return stated;
 }
 
 } // namespace
@@ -90,7 +128,11 @@ wxSize WindowManager::Extents(const wxTopLevelWindow& window)
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
     if (!gdkWindow || IsWayland())
         return wxSize();
-    // X11: the window manager's frame round the window.
+    // X11: the window manager's frame round the window. Its own statement, where it makes one:
+    // the frame measured against the window is wrong while either is being resized, as the
+    // window's size is known here before the frame's has followed it.
+    if (const std::optional<wxSize> stated = StatedExtents(gdkWindow))
+        return *stated;
     GdkRectangle extents{};
     gdk_window_get_frame_extents(gdkWindow, &extents);
     return wxSize(extents.width - gdk_window_get_width(gdkWindow),
