@@ -49,6 +49,12 @@ sleep 0.5
 
 status() { wine "$control" status Quorvane 2>/dev/null | tr -d '\r'; }
 for try in $(seq "$tries"); do
+    # The progress window, titled as the main window is, may still be there a moment after
+    # the work has ended: the button is looked for until the main window is the one found.
+    for _ in $(seq 50); do
+        wine "$control" enabled Quorvane CONVERT && break
+        sleep 0.1
+    done
     wine "$control" press Quorvane CONVERT || fail "try $try: no enabled CONVERT button"
     shown=false
     for _ in $(seq 100); do
