@@ -1,11 +1,18 @@
 # Shell helpers for the test run, the end-to-end sessions and the screenshots: a private X
 # display, and a desktop on it. Source this file.
 
-# start_virtual_display WIDTHxHEIGHT DIR: a private Xvfb on a free display, its log in
-# DIR/xvfb.log. Exports DISPLAY and sets VIRTUAL_DISPLAY_PID.
+# start_virtual_display WIDTHxHEIGHT DIR [detached]: a private Xvfb on a free display, its log
+# in DIR/xvfb.log. Exports DISPLAY and sets VIRTUAL_DISPLAY_PID. Detached, it is a session of
+# its own with none of the caller's files open, so that it outlives the caller.
 start_virtual_display() {
-    local size=$1 dir=$2 _
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    local size=$1 dir=$2 detached=${3:-} _
+    if [ -n "$detached" ]; then
+        setsid Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 9>&- \
+            </dev/null >/dev/null 2>"$dir/xvfb.log" &
+    else
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" \
+            2>"$dir/xvfb.log" &
+    fi
     VIRTUAL_DISPLAY_PID=$!
     for _ in $(seq 100); do
         [ -s "$dir/display" ] && break
@@ -62,4 +69,24 @@ start_desktop() {
     echo "the $kind desktop did not start:" >&2
     cat "$log" >&2
     return 1
+}
+
+# on_private_display WIDTHxHEIGHT SCRIPT ARGS...: runs SCRIPT --on-desktop DIR ARGS... on a
+# private Xvfb of that size, in a dbus session of its own as a user's desktop has, with DIR a
+# folder of its own for logs; its exit code. The script starts the desktop it needs itself.
+on_private_display() {
+    local size=$1 dir status=0
+    shift
+    dir=$(mktemp -d)
+    mkdir -m 700 "$dir/runtime"
+    (
+        export XDG_RUNTIME_DIR=$dir/runtime
+        start_virtual_display "$size" "$dir" || exit 1
+        trap 'kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null' EXIT
+        script=$1
+        shift
+        dbus-run-session -- bash "$script" --on-desktop "$dir" "$@"
+    ) || status=$?
+    rm -rf "$dir"
+    return $status
 }

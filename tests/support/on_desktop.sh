@@ -18,29 +18,8 @@ for arg in "$@"; do
     [ "$arg" = --gtest_list_tests ] && exec "$@"
 done
 
-# start_xvfb DIR: an Xvfb on a free display, its number in DIR/display; detached from the test,
-# whose output CTest reads to the end, and from the slot's lock.
-start_xvfb() {
-    local dir=$1 _
-    rm -f "$dir/display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 9>&- \
-        </dev/null >/dev/null 2>"$dir/xvfb.log" &
-    echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 200); do
-        [ -s "$dir/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; return 1; }
-    export DISPLAY=:$(head -n 1 "$dir/display")
-    # On a loaded machine the server may report its number before it takes clients.
-    for _ in $(seq 200); do
-        xprop -root >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    echo "Xvfb does not answer on $DISPLAY:" >&2
-    cat "$dir/xvfb.log" >&2
-    return 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktop.sh"
 
 slot=
 if [ -n "${QUORVANE_DESKTOPS:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_DESKTOP:-}" ]; then
@@ -51,15 +30,17 @@ fi
 if [ -n "$slot" ]; then
     dir=$QUORVANE_DESKTOPS/$slot
     mkdir -p "$dir"
-    # CTest gives a slot to one test at a time; the lock only keeps two trees' runs from
-    # starting its servers twice.
+    # CTest gives a slot to one test at a time; the lock keeps two ctest runs that share the
+    # slots from starting its servers twice.
     exec 9>"$dir.lock"
     flock 9
     if [ -s "$dir/display" ] && kill -0 "$(cat "$dir/xvfb.pid" 2>/dev/null)" 2>/dev/null &&
         DISPLAY=:$(head -n 1 "$dir/display") xprop -root >/dev/null 2>&1; then
         export DISPLAY=:$(head -n 1 "$dir/display")
     else
-        start_xvfb "$dir" || exit 1
+        # Detached: it outlives this test, for the slot's next ones.
+        start_virtual_display 1280x1024 "$dir" detached || exit 1
+        echo "$VIRTUAL_DISPLAY_PID" >"$dir/xvfb.pid"
     fi
     if [ -n "$wine" ]; then
         export WINEPREFIX=$dir/wine
@@ -77,10 +58,6 @@ if [ -n "$slot" ]; then
 fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-desktop.XXXXXX")
-cleanup() {
-    kill "$(cat "$dir/xvfb.pid" 2>/dev/null)" 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-start_xvfb "$dir" || exit 1
+trap 'kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null; rm -rf "$dir"' EXIT
+start_virtual_display 1280x1024 "$dir" || exit 1
 "$@"

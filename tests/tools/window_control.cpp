@@ -9,6 +9,8 @@
 //   window_control press-until TITLE TEXT STATUS BUTTON MS
 //                                     presses TEXT, then waits until the status bar reads STATUS
 //                                     and BUTTON is enabled; prints how long that took, in ms
+//   window_control windows TITLE      prints each shown top-level window TITLE: its class,
+//                                     whether it is enabled, and which is in the foreground
 // Exit code 1 when no such control is shown, 3 when press-until or press-returns waited MS in
 // vain.
 #include <cstdio>
@@ -105,6 +107,17 @@ std::wstring Status(const wchar_t* title)
     return bar ? TextOf(bar) : std::wstring();
 }
 
+BOOL CALLBACK ListTop(HWND window, LPARAM data)
+{
+    const auto& title = *reinterpret_cast<const std::wstring*>(data);
+    if (IsWindowVisible(window) && TextOf(window) == title)
+        std::fwprintf(stdout, L"%ls %p %ls%ls\n", ClassOf(window).c_str(),
+                      static_cast<void*>(window),
+                      IsWindowEnabled(window) ? L"enabled" : L"disabled",
+                      window == GetForegroundWindow() ? L", in the foreground" : L"");
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -140,6 +153,12 @@ int wmain(int argc, wchar_t** argv)
             Sleep(20);
         }
     }
+    if (command == L"windows" && argc == 3)
+    {
+        const std::wstring title = argv[2];
+        EnumWindows(ListTop, reinterpret_cast<LPARAM>(&title));
+        return 0;
+    }
     if (command == L"status" && argc == 3)
     {
         const HWND bar = Find(argv[2], L"msctls_statusbar32", nullptr);
@@ -149,7 +168,7 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
     std::fputs("usage: window_control press|enabled TITLE TEXT | press-returns TITLE TEXT MS | "
-               "status TITLE | press-until TITLE TEXT STATUS BUTTON MS\n",
+               "status TITLE | press-until TITLE TEXT STATUS BUTTON MS | windows TITLE\n",
                stderr);
     return 2;
 }

@@ -10,12 +10,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-desktop ]; then
     . "$here/../support/desktop.sh"
-    dir=$(mktemp -d)
-    trap 'kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null; rm -rf "$dir"' EXIT
-    mkdir -m 700 "$dir/runtime"
-    export XDG_RUNTIME_DIR=$dir/runtime
-    start_virtual_display 1366x768 "$dir" || exit 1
-    dbus-run-session -- bash "$0" --on-desktop "$dir" "$@"
+    on_private_display 1366x768 "$0" "$@"
     exit $?
 fi
 dir=$2

@@ -10,12 +10,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-desktop ]; then
     . "$here/../support/desktop.sh"
-    dir=$(mktemp -d)
-    trap 'kill "${VIRTUAL_DISPLAY_PID:-}" 2>/dev/null; rm -rf "$dir"' EXIT
-    mkdir -m 700 "$dir/runtime"
-    export XDG_RUNTIME_DIR=$dir/runtime
-    start_virtual_display 1366x768 "$dir" || exit 1
-    dbus-run-session -- bash "$0" --on-desktop "$dir" "$@"
+    on_private_display 1366x768 "$0" "$@"
     exit $?
 fi
 dir=$2
@@ -92,11 +87,12 @@ for _ in $(seq 50); do
 done
 if kill -0 "$pid" 2>/dev/null; then
     # How it went on, for the message.
+    windows="$(wine "$control" windows Quorvane | tr -d '\r' | tr '\n' ';') status '$(wine "$control" status Quorvane | tr -d '\r')', the old file now '$(head -c 40 "$work/old.b64")'"
     for _ in $(seq 200); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    ended="it ran on 25 s"
+    ended="it ran on 25 s; its windows then: $windows"
     kill -0 "$pid" 2>/dev/null || ended="it ended $((($(date +%s%N) - pressed) / 1000000)) ms after"
     fail "still running five seconds after Alt+F4 ($ended; the keyboard on $(xdotool getwindowfocus), the main window is $main)"
 fi
