@@ -32,7 +32,11 @@ wine "$control" press Quorvane File || fail "no File choice"
 # CONVERT reads only as far as the box's share of the result goes; decoding zeros (none of them
 # in the alphabet) reads on to the end: long work.
 wine "$control" press Quorvane "from Base64" || fail "no from Base64 choice"
-sleep 0.5
+# The window enables Browse... for the file source when it next goes idle.
+for _ in $(seq 50); do
+    wine "$control" enabled Quorvane Browse... && break
+    sleep 0.1
+done
 # The press returns before the chooser opens, as a screen reader's press must: it is not kept
 # waiting while the chooser is open.
 wine "$control" press-returns Quorvane Browse... 2000
@@ -40,7 +44,6 @@ code=$?
 [ $code -ne 1 ] || fail "no Browse... button"
 [ $code -eq 0 ] || fail "the press of Browse... did not return while its chooser was open"
 choose_file "Select Input File" "Z:${work//\//\\}\\input.bin" || fail "no input file chooser"
-sleep 0.5
 
 status() { wine "$control" status Quorvane 2>/dev/null | tr -d '\r'; }
 for try in $(seq "$tries"); do

@@ -65,27 +65,38 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$progress" ] || fail "no progress window"
-# The progress window may take the keyboard back as it updates: the key goes once the main
-# window has kept it for a moment.
-held=0
-for _ in $(seq 50); do
-    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; then
-        held=$((held + 1))
-        [ $held -ge 3 ] && break
-    else
-        held=0
-        xdotool windowactivate --sync "$main" 2>/dev/null
-    fi
-    sleep 0.1
-done
-[ $held -ge 3 ] || fail "the main window never kept the keyboard (it is on $(xdotool getwindowfocus))"
-xdotool key alt+F4
-pressed=$(date +%s%N)
-for _ in $(seq 50); do
+# The progress window may take the keyboard back (seen under Wine): the key goes once the main
+# window has kept it for a moment, and an attempt whose key may have gone elsewhere, the
+# keyboard being on another window just after it, is made again.
+keep_keyboard_on_main() {
+    local held=0 _
+    for _ in $(seq 50); do
+        if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; then
+            held=$((held + 1))
+            [ $held -ge 3 ] && return 0
+        else
+            held=0
+            xdotool windowactivate --sync "$main" 2>/dev/null
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+for attempt in 1 2 3; do
+    keep_keyboard_on_main ||
+        fail "the main window never kept the keyboard (it is on $(xdotool getwindowfocus))"
+    xdotool key alt+F4
+    after=$(xdotool getwindowfocus 2>/dev/null)
+    pressed=$(date +%s%N)
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+    if [ "$after" != "$main" ] && [ $attempt -lt 3 ]; then
+        echo "note: the keyboard was on $after just after Alt+F4, not on the main window; again"
+        continue
+    fi
     # How it went on, for the message.
     windows="$(wine "$control" windows Quorvane | tr -d '\r' | tr '\n' ';') status '$(wine "$control" status Quorvane | tr -d '\r')', the old file now '$(head -c 40 "$work/old.b64")'"
     for _ in $(seq 200); do
@@ -94,8 +105,8 @@ if kill -0 "$pid" 2>/dev/null; then
     done
     ended="it ran on 25 s; its windows then: $windows"
     kill -0 "$pid" 2>/dev/null || ended="it ended $((($(date +%s%N) - pressed) / 1000000)) ms after"
-    fail "still running five seconds after Alt+F4 ($ended; the keyboard on $(xdotool getwindowfocus), the main window is $main)"
-fi
+    fail "still running five seconds after Alt+F4 ($ended; the keyboard on $after just after the key, the main window is $main)"
+done
 wait "$pid"
 status=$?
 [ $status -eq 0 ] || fail "exit code $status"

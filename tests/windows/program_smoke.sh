@@ -17,7 +17,7 @@ start_program "$program" "$work/out.log" || fail "$start_failure"
 xdotool mousemove $((X + 335)) $((Y + 70)) click 1
 sleep 0.3
 xdotool type --delay 20 "$text"
-sleep 1
+# Copy is pressed until the clipboard holds the whole conversion of what was typed.
 copied=
 for _ in $(seq 20); do
     xdotool mousemove $((X + 274)) $((Y + HEIGHT - 153)) click 1

@@ -30,13 +30,22 @@ start_program() {
         xdotool search --onlyvisible --name '^About Quorvane' >/dev/null 2>&1 || break
         sleep 0.1
     done
-    sleep 1
-    window=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)
+    # Then the main window, once it stays where it is: Wine may move it as it maps it.
+    local geometry= last=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)
+            [ -n "$geometry" ] && [ "$geometry" = "$last" ] && break
+            last=$geometry
+        fi
+        sleep 0.1
+    done
     if [ -z "$window" ]; then
         start_failure="no main window"
         return 1
     fi
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    eval "$geometry"
     if [ -z "${X:-}" ]; then
         start_failure="the main window went away"
         return 1
