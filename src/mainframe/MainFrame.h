@@ -65,7 +65,8 @@ public:
 
     // The characters in a line of "to Base64" for the line-length setting (0: no breaks).
     int LineLength() const;
-    // Whether the conversion type is one of the encoders, whose lines the setting breaks.
+    // Whether the conversion type is one of the two encoders, for which the line-length
+    // setting is offered.
     bool IsEncoding() const;
 
     wxString m_lastFolder;
