@@ -8,20 +8,14 @@
 # manager's messages, as on a user's desktop.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine_window.sh"
 if [ "${1:-}" != --on-desktop ]; then
-    . "$here/../support/desktop.sh"
     on_private_display 1366x768 "$0" "$@"
     exit $?
 fi
-dir=$2
 program=$3
 control=$4
-. "$here/../support/desktop.sh"
-. "$here/wine_window.sh"
-start_desktop wm 1366 768 "$dir/wm.log" || exit 1
-# The window manager goes with the test.
-at_end='kill $(jobs -p) 2>/dev/null'
-begin_program_test
+begin_program_test_under_wm "$2"
 tries=${QUORVANE_CANCEL_TRIES:-20}
 # Sparse: no disk. Large enough that the work still runs when Cancel is pressed: on a fast
 # machine one gibibyte was seen to be done before the press ("Done.", not "Cancelled.").

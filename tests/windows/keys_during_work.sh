@@ -8,20 +8,14 @@
 # waits two seconds each time it hides a window, which takes most of the five seconds.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine_window.sh"
 if [ "${1:-}" != --on-desktop ]; then
-    . "$here/../support/desktop.sh"
     on_private_display 1366x768 "$0" "$@"
     exit $?
 fi
-dir=$2
 program=$3
 control=$4
-. "$here/../support/desktop.sh"
-. "$here/wine_window.sh"
-start_desktop wm 1366 768 "$dir/wm.log" || exit 1
-# The window manager goes with the test.
-at_end='kill $(jobs -p) 2>/dev/null'
-begin_program_test
+begin_program_test_under_wm "$2"
 windows() { echo "Z:${1//\//\\}"; }
 # Zeros on disk take no time to make and as long as any bytes to convert: nearly three gibibytes
 # of Base64, seconds of work under Wine however many cores convert them.

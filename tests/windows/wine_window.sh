@@ -1,4 +1,5 @@
 # Shell helpers for the Windows tests under Wine. Source this file.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/desktop.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -12,6 +13,15 @@ begin_program_test() {
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     work=$(mktemp -d)
     trap 'wine taskkill /F /IM quorvane.exe >/dev/null 2>&1; rm -rf "$work"; eval "${at_end:-}"' EXIT
+}
+
+# begin_program_test_under_wm DIR: begin_program_test, on the 1366x768 display that
+# on_private_display made, with mutter as its window manager, which goes with the test; its log
+# in DIR.
+begin_program_test_under_wm() {
+    start_desktop wm 1366 768 "$1/wm.log" || exit 1
+    at_end='kill $(jobs -p) 2>/dev/null'
+    begin_program_test
 }
 
 # start_program PROGRAM LOG: starts the program, waits through its splash for the main window,
