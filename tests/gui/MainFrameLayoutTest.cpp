@@ -69,6 +69,9 @@ protected:
 
     // GTK sizes a shown window asynchronously, and the allocation for an earlier size may
     // still be on its way: waits until the window's size has stayed the same for a while.
+    // Until the window has the client size its fit gave it (the fit holds it there as the
+    // least and the most), and keeps it: on a busy machine the toolkit takes a while to get
+    // there.
     void WaitForSteadySize()
     {
         wxSize last;
@@ -77,11 +80,14 @@ protected:
             [&]
             {
                 const wxSize now = m_frame->GetSize();
-                unchanged = now == last ? unchanged + 1 : 0;
+                const bool fitted = m_frame->GetClientSize() == m_frame->GetMinClientSize();
+                unchanged = fitted && now == last ? unchanged + 1 : 0;
                 last = now;
                 return unchanged >= 5;
             }))
-            << "the window's size never settled";
+            << "the window's size never settled: client " << m_frame->GetClientSize().x << "x"
+            << m_frame->GetClientSize().y << ", fitted for " << m_frame->GetMinClientSize().x << "x"
+            << m_frame->GetMinClientSize().y;
     }
 
     MainFrame* m_frame = nullptr;
