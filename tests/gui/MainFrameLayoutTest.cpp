@@ -217,7 +217,9 @@ TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
         {
             EXPECT_GE(box->GetClientSize().y, 3 * lineHeight);
             if (shortBy == 0)
-                EXPECT_EQ(box->GetSize().y, ScreenFit::kTextBoxHeight);
+                EXPECT_EQ(box->GetSize().y, ScreenFit::kTextBoxHeight)
+                    << "the window's whole height " << full.y << " on a screen "
+                    << wxGetDisplaySize().y << " high";
             else if (!scrolls)
                 EXPECT_LT(box->GetSize().y, ScreenFit::kTextBoxHeight);
             else // nothing left to give before scrolling

@@ -133,10 +133,26 @@ wxSize WindowManager::Extents(const wxTopLevelWindow& window)
     // window's size is known here before the frame's has followed it.
     if (const std::optional<wxSize> stated = StatedExtents(gdkWindow))
         return *stated;
+    // Where it states none, the frame's size as the server has it now, less the window's as the
+    // server has it now (the toolkit's own idea of the window's size lags while it changes).
     GdkRectangle extents{};
     gdk_window_get_frame_extents(gdkWindow, &extents);
-    return wxSize(extents.width - gdk_window_get_width(gdkWindow),
-                  extents.height - gdk_window_get_height(gdkWindow));
+    GdkDisplay* display = gdk_window_get_display(gdkWindow);
+    if (!GDK_IS_X11_DISPLAY(display))
+        return wxSize(extents.width - gdk_window_get_width(gdkWindow),
+                      extents.height - gdk_window_get_height(gdkWindow));
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    gdk_x11_display_error_trap_push(display);
+    const Status known = XGetGeometry(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdkWindow),
+                                      &root, &x, &y, &width, &height, &border, &depth);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (!known)
+        return wxSize();
+    const int scale = gdk_window_get_scale_factor(gdkWindow);
+    return wxSize(extents.width - static_cast<int>(width) / scale,
+                  extents.height - static_cast<int>(height) / scale);
 }
 
 wxSize WindowManager::ExtentsBeforeShown()
