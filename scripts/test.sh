@@ -32,21 +32,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-# Tests side by side: each test of real windows holds one of these desktops, a CTest resource
-# slot whose display (and, for the Windows tests, Wine prefix) is made by the first test that
-# takes it and kept for the run (tests/support/on_desktop.sh). No display is shared: there is
-# none for the run as a whole.
+# Tests side by side: each test of real windows holds one of the desktops each tree lists
+# (desktops.json, a CTest resource), whose display (and, for the Windows tests, Wine prefix) is
+# made here by the first test that takes it and kept for the run (tests/support/on_desktop.sh).
+# No display is shared: there is none for the run as a whole.
 jobs=$(($(nproc) + 2))
 export QUORVANE_DESKTOPS=$sandbox/desktops
 mkdir "$QUORVANE_DESKTOPS"
-resources=$sandbox/resources.json
-{
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktop": ['
-    for ((slot = 0; slot < jobs; slot++)); do
-        printf '%s{"id": "%d", "slots": 1}' "$([ $slot -gt 0 ] && echo ', ')" $slot
-    done
-    printf ']}]}\n'
-} >"$resources"
 cleanup() {
     local dir
     for dir in "$QUORVANE_DESKTOPS"/*/; do
@@ -72,8 +64,7 @@ echo "== tests in build-tsan (the tests that start workers)"
     status=1
 for tree in build build-asan build-fuzz build-win; do
     echo "== tests in $tree"
-    (cd "$root/$tree" && ctest --output-on-failure -j "$jobs" --resource-spec-file "$resources") ||
-        status=1
+    (cd "$root/$tree" && ctest --output-on-failure -j "$jobs") || status=1
     # A skipped test says why; so does the run.
     grep -h -A1 ': Skipped$' "$root/$tree/Testing/Temporary/LastTest.log" 2>/dev/null |
         grep -v -e '^--$' -e ': Skipped$' | sed 's/^/skipped: /' || true
