@@ -1,12 +1,13 @@
 #include "mainframe/FileDropTarget.h"
 
+#include "toolkit/SourceBox.h"
+
 #include <wx/event.h>
-#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
 
-FileDropTarget::FileDropTarget(wxWindow* receiver, wxTextCtrl* textBox)
+FileDropTarget::FileDropTarget(wxWindow* receiver, SourceBox* textBox)
     : m_receiver(receiver), m_textBox(textBox), m_files(new wxFileDataObject)
 {
     // Files first: a file manager offers a file's name as text too.

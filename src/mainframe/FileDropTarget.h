@@ -2,7 +2,7 @@
 
 #include <wx/dnd.h>
 
-class wxTextCtrl;
+class SourceBox;
 
 // Takes files dragged onto a window and hands them to `receiver` as a drop-files event, as if
 // chosen with Browse... A disabled receiver refuses them, as it refuses clicks. On an editable
@@ -10,7 +10,7 @@ class wxTextCtrl;
 class FileDropTarget : public wxDropTarget
 {
 public:
-    explicit FileDropTarget(wxWindow* receiver, wxTextCtrl* textBox = nullptr);
+    explicit FileDropTarget(wxWindow* receiver, SourceBox* textBox = nullptr);
 
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult defaultResult) override;
     bool OnDrop(wxCoord x, wxCoord y) override;
@@ -21,7 +21,7 @@ public:
 
 private:
     wxWindow* m_receiver;
-    wxTextCtrl* m_textBox;
+    SourceBox* m_textBox;
     wxFileDataObject* m_files;
     wxTextDataObject* m_text = nullptr;
 };

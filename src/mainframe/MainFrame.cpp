@@ -21,7 +21,7 @@
 #include "toolkit/AboutMenu.h"
 #include "toolkit/Accessibility.h"
 #include "toolkit/FileSystemName.h"
-#include "toolkit/TextDrop.h"
+#include "toolkit/SourceBox.h"
 #include "toolkit/WindowManager.h"
 
 #include <wx/button.h>
@@ -126,7 +126,6 @@ bool MainFrame::CreateFrame()
     // would otherwise take the drag as their own and do nothing with it.
     m_panel->SetDropTarget(new FileDropTarget(this));
     m_textSource->SetDropTarget(new FileDropTarget(this, m_textSource));
-    TextDrop::LeaveToDropTarget(m_textSource);
     m_textFileName->SetDropTarget(new FileDropTarget(this));
     m_textOutput->SetDropTarget(new FileDropTarget(this));
     // The bars around the panel too (Windows has no menu bar: its About item is in the system
@@ -215,11 +214,7 @@ wxStaticBoxSizer* MainFrame::CreateSourceGroup()
     m_radioSourceString = new wxRadioButton(box, ID_SOURCE_STRING, "String", wxDefaultPosition,
                                             wxDefaultSize, wxRB_GROUP);
     grid->Add(m_radioSourceString, 0, wxALL, FromDIP(5));
-    // Wrapping at any character: GTK's word wrap searches a whole pasted token or hex line for
-    // break points, which takes seconds per keystroke on a 100 KB line.
-    m_textSource = new wxTextCtrl(box, ID_SOURCE_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_RICH | wxTE_PROCESS_ENTER | wxTE_CHARWRAP,
-                                  SyncTextValidator(&m_sourceText));
+    m_textSource = new SourceBox(box, ID_SOURCE_TEXT, SyncTextValidator(&m_sourceText));
     m_textSource->SetMinSize(FromDIP(wxSize(-1, ScreenFit::kTextBoxHeight)));
     grid->Add(m_textSource, 0, wxEXPAND | wxALL, FromDIP(5));
     m_radioSourceFile = new wxRadioButton(box, ID_SOURCE_FILE, "File");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/SourceBox.h"
+
 #include <wx/frame.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
@@ -72,7 +74,7 @@ public:
     wxString m_lastFolder;
     wxPanel* m_panel;
     wxRadioButton* m_radioSourceString;
-    wxTextCtrl* m_textSource;
+    SourceBox* m_textSource;
     wxRadioButton* m_radioSourceFile;
     wxTextCtrl* m_textFileName;
     wxButton* m_buttonBrowse;

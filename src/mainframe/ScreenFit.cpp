@@ -51,7 +51,7 @@ wxSize DecorationSize(const wxFrame& frame)
 }
 
 // The least a text box keeps: three lines of its text and its frame.
-int ThreeLines(const wxTextCtrl& box)
+int ThreeLines(const wxWindow& box)
 {
     return 3 * box.GetCharHeight() + box.FromDIP(12);
 }

@@ -131,9 +131,11 @@ protected:
         }
         case Input::TextAction:
         {
-            // The box's text view, inside its scrolled window.
-            GtkWidget* view = gtk_bin_get_child(GTK_BIN(m_frame->m_textSource->GetHandle()));
-            AtkObject* text = gtk_widget_get_accessible(view);
+            // The box's widget, inside its scrolled window where it has one.
+            GtkWidget* widget = m_frame->m_textSource->GetHandle();
+            if (GTK_IS_SCROLLED_WINDOW(widget))
+                widget = gtk_bin_get_child(GTK_BIN(widget));
+            AtkObject* text = gtk_widget_get_accessible(widget);
             ASSERT_TRUE(ATK_IS_EDITABLE_TEXT(text));
             atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(text), "written");
             break;

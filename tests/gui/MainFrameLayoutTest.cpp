@@ -213,7 +213,8 @@ TEST_F(MainFrameLayoutTest, FitsShortWorkAreasTextBoxesFirst)
         const bool scrolls = rateY != 0;
         EXPECT_TRUE(shortBy != 0 || !scrolls);
         EXPECT_TRUE(shortBy != 250 || scrolls);
-        for (wxTextCtrl* box : {m_frame->m_textSource, m_frame->m_textOutput})
+        for (wxWindow* box :
+             std::initializer_list<wxWindow*>{m_frame->m_textSource, m_frame->m_textOutput})
         {
             EXPECT_GE(box->GetClientSize().y, 3 * lineHeight);
             if (shortBy == 0)
@@ -281,11 +282,10 @@ TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
 
     EXPECT_TRUE(m_frame->m_textSource->IsMultiLine());
     EXPECT_TRUE(m_frame->m_textSource->IsEditable());
-    EXPECT_TRUE(m_frame->m_textSource->HasFlag(wxTE_PROCESS_ENTER));
-    // GTK's word wrap takes seconds per keystroke on a long line with no break points.
-    GtkWidget* sourceView = gtk_bin_get_child(GTK_BIN(m_frame->m_textSource->GetHandle()));
-    ASSERT_TRUE(GTK_IS_TEXT_VIEW(sourceView));
-    EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(sourceView)), GTK_WRAP_CHAR);
+    // Wrapped at any character, with no mark at a wrap: a word wrap searches a long pasted line
+    // for break points on every key, and a mark would read as a character of the data.
+    EXPECT_EQ(m_frame->m_textSource->GetWrapMode(), wxSTC_WRAP_CHAR);
+    EXPECT_EQ(m_frame->m_textSource->GetWrapVisualFlags(), wxSTC_WRAPVISUALFLAG_NONE);
     EXPECT_TRUE(m_frame->m_textFileName->IsSingleLine());
     EXPECT_FALSE(m_frame->m_textFileName->IsEditable());
     EXPECT_TRUE(m_frame->m_textOutput->IsMultiLine());

@@ -46,8 +46,8 @@ rm "$work/one-platform-missing/core/system/win/Cores.cpp"
 expect_breach one-platform-missing 'core/system/Cores.h: posix/Cores.cpp has no win/Cores.cpp'
 
 plant one-toolkit-missing
-rm "$work/one-toolkit-missing/toolkit/gtk/TextDrop.cpp"
-expect_breach one-toolkit-missing 'toolkit/TextDrop.h: msw/TextDrop.cpp has no gtk/TextDrop.cpp'
+rm "$work/one-toolkit-missing/toolkit/gtk/SourceBox.cpp"
+expect_breach one-toolkit-missing 'toolkit/SourceBox.h: msw/SourceBox.cpp has no gtk/SourceBox.cpp'
 
 plant shared-includes-platform
 sed -i '1a #include "core/save/posix/NamedFile.h"' "$work/shared-includes-platform/core/save/SafeFileWriter.cpp"
