@@ -1,6 +1,7 @@
 #include "mainframe/LongLineValidator.h"
 
 #include "core/display/LongLines.h"
+#include "toolkit/TextBoxEdit.h"
 #include "toolkit/TextBoxRows.h"
 
 #include <wx/clipbrd.h>
@@ -19,7 +20,7 @@ wxEND_EVENT_TABLE()
 LongLineValidator::LongLineValidator(const wxString* value) : m_value(value) {}
 
 LongLineValidator::LongLineValidator(const LongLineValidator& other)
-    : wxValidator(), m_value(other.m_value), m_cuts(other.m_cuts)
+    : wxValidator(), m_value(other.m_value), m_cuts(other.m_cuts), m_shown(other.m_shown)
 {
     Copy(other);
 }
@@ -40,20 +41,36 @@ bool LongLineValidator::TransferToWindow()
     // Only a text longer than a row can hold a line that is.
     if (text.size() <= longestRow || quorvane::LongestLine(text) <= longestRow)
     {
-        // Rewriting the same text would cost a full layout and lose the selection.
-        if (box->GetValue() != *m_value)
-            box->ChangeValue(*m_value);
+        Show(*box, text);
         return true;
     }
     // Not the toolkit's own wrapping: it cannot wrap a line it cannot measure either, and GTK
     // marks a break inside a word with a hyphen, which is a Base64URL character.
     quorvane::CutText cut =
         quorvane::CutLongLines(text, longestRow, TextBoxRows::kCrLfIsOnePosition);
-    const wxString shown(cut.shown);
-    if (box->GetValue() != shown)
-        box->ChangeValue(shown);
+    Show(*box, cut.shown);
     m_cuts = std::move(cut.cuts);
     return true;
+}
+
+void LongLineValidator::Show(wxTextCtrl& box, std::wstring_view text)
+{
+    const bool crLf = TextBoxRows::kCrLfIsOnePosition;
+    // What the box shows, unless something else wrote to it.
+    if (static_cast<std::size_t>(box.GetLastPosition()) !=
+        quorvane::BoxPosition(m_shown, m_shown.size(), crLf))
+        m_shown = box.GetValue().ToStdWstring();
+    // Rewriting the same text would cost a full layout and lose the selection; rewriting all
+    // of it when only its end changed, a layout of all of it.
+    if (m_shown == text)
+        return;
+    const quorvane::TextChange change = quorvane::ChangeBetween(m_shown, text, crLf);
+    if (change.from == 0)
+        box.ChangeValue(wxString(text.data(), text.size()));
+    else
+        TextBoxEdit::ReplaceEnd(box, static_cast<long>(change.from),
+                                wxString(text.data() + change.tail, text.size() - change.tail));
+    m_shown.assign(text);
 }
 
 std::size_t LongLineValidator::LongestRow() const

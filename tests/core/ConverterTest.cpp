@@ -245,6 +245,30 @@ TEST(DisplayTextTest, LinesTooLongForTheBoxAreCutIntoRowsAndCopiedWhole)
         EXPECT_EQ(copy(0, split) + copy(split, shown.size()), text) << split;
 }
 
+TEST(DisplayTextTest, ABoxIsChangedFromTheFirstCharacterThatDiffers)
+{
+    const struct
+    {
+        std::wstring before, after;
+        bool crLfIsOne;
+        std::size_t from, tail;
+    } cases[] = {{L"YWJj", L"YWJjZA==", false, 4, 4},
+                 {L"YWJjZA==", L"YWJjZGU=", false, 5, 5},
+                 {L"YWJj", L"", false, 0, 0},
+                 {L"", L"YQ==", false, 0, 0},
+                 {L"abc", L"xbc", false, 0, 0},
+                 // A line end that is one position is replaced whole, and counts once.
+                 {L"ab\r\ncd\r\nef", L"ab\r\ncd\r\neg", true, 7, 9},
+                 {L"ab\r\ncd", L"ab\rxcd", true, 2, 2},
+                 {L"ab\r\ncd", L"ab\rxcd", false, 3, 3}};
+    for (const auto& c : cases)
+    {
+        const quorvane::TextChange change = quorvane::ChangeBetween(c.before, c.after, c.crLfIsOne);
+        EXPECT_EQ(change.from, c.from) << c.before.size() << " " << c.after.size();
+        EXPECT_EQ(change.tail, c.tail) << c.before.size() << " " << c.after.size();
+    }
+}
+
 TEST(DisplayTextTest, LongPathsInMessagesBreakAfterAFolder)
 {
     const struct

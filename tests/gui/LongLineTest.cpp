@@ -133,6 +133,28 @@ TEST_F(LongLineTest, LinesTheToolkitCanDrawStayOnOneRowScrolledSideways)
     }
 }
 
+TEST_F(LongLineTest, TypingAtTheEndRewritesOnlyTheEndOfTheOutput)
+{
+    // A result cut into rows, and one that is not.
+    for (const std::size_t length : {std::size_t{400000}, std::size_t{4000}})
+    {
+        ShowOneLine(length);
+        // What the user looks at in the output box stays as it was: a rewrite of the whole
+        // text would lose the selection (and lay out every row again).
+        m_frame->m_textOutput->SetSelection(2, 6);
+        Type(m_frame->m_sourceText + "b");
+        long from = 0, to = 0;
+        m_frame->m_textOutput->GetSelection(&from, &to);
+        EXPECT_EQ(from, 2) << length;
+        EXPECT_EQ(to, 6) << length;
+        // And the box shows the new result, as a fresh box would.
+        const wxString shown = m_frame->m_textOutput->GetValue();
+        m_frame->m_textOutput->ChangeValue("");
+        m_frame->TransferDataToWindow();
+        EXPECT_TRUE(m_frame->m_textOutput->GetValue() == shown) << length;
+    }
+}
+
 TEST_F(LongLineTest, TheBoxCountsALineBreakAsTheCutsExpect)
 {
     // The cuts map the box's positions to the result's: a line break of CR LF is one position

@@ -67,4 +67,27 @@ std::wstring Uncut(std::wstring_view shown, std::size_t from, const std::vector<
     return text;
 }
 
+std::size_t BoxPosition(std::wstring_view text, std::size_t index, bool crLfIsOnePosition)
+{
+    index = std::min(index, text.size());
+    if (!crLfIsOnePosition)
+        return index;
+    std::size_t pairs = 0;
+    for (std::size_t i = 1; i < index; ++i)
+        if (text[i - 1] == L'\r' && text[i] == L'\n')
+            ++pairs;
+    return index - pairs;
+}
+
+TextChange ChangeBetween(std::wstring_view before, std::wstring_view after, bool crLfIsOnePosition)
+{
+    std::size_t same = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first -
+        before.begin());
+    // A line end that is one position is changed whole.
+    if (crLfIsOnePosition && same > 0 && before[same - 1] == L'\r')
+        --same;
+    return {BoxPosition(before, same, crLfIsOnePosition), same};
+}
+
 } // namespace quorvane

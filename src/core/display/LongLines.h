@@ -27,4 +27,17 @@ CutText CutLongLines(std::wstring_view text, std::size_t longestRow, bool crLfIs
 // feeds: `shown` is what the box gives for that range, one character per position.
 std::wstring Uncut(std::wstring_view shown, std::size_t from, const std::vector<std::size_t>& cuts);
 
+// What a box showing `before` must change to show `after`: the box positions from `from` to its
+// end are replaced by `after` from the character `tail` on. Typing at the end of a large source
+// changes only the end of its result, and a box lays out again only the rows that change.
+struct TextChange
+{
+    std::size_t from;
+    std::size_t tail;
+};
+TextChange ChangeBetween(std::wstring_view before, std::wstring_view after, bool crLfIsOnePosition);
+
+// The box position of the character at `index`.
+std::size_t BoxPosition(std::wstring_view text, std::size_t index, bool crLfIsOnePosition);
+
 } // namespace quorvane
