@@ -1,18 +1,18 @@
 // The real main window under a display: what an idle cycle costs with a large output shown,
 // how long a keystroke takes to reach the output for sources of several sizes, how long
-// the window needs to catch up after a quick burst of keystrokes into a large source, and how
+// the window needs to catch up after a quick burst of keystrokes into a large source, how
 // one-line pastes (hex, Base64 of zeros, random Base64) fare: paste and one keystroke, each to
-// the output shown; and how quickly it answers pings all through CONVERT (a decode) of a 1 GiB
-// file.
+// the output shown; keystrokes at the end and in the middle of typed data of 1 and 5 MB (one
+// line, and lines of 76); and how quickly it answers pings all through CONVERT (a decode) of a
+// 1 GiB file.
 //
-//   quorvane_window_bench [--word-wrap] [--unwrapped-output] [--pastes-only]
-//                         [--keystrokes-only] [--pings-only MIB]
+//   quorvane_window_bench [--unwrapped-output] [--pastes-only] [--keystrokes-only]
+//                         [--typed-only] [--pings-only MIB]
 //
 // It needs a display; scripts/bench.sh provides one.
 //
-// --word-wrap puts the source box back to GTK's word-then-character wrap, and
-// --unwrapped-output the output box to one row per line however long (which GTK draws wrong
-// past about 260000 characters), for comparison.
+// --unwrapped-output puts the output box back to one row per line however long (which GTK
+// draws wrong past about 260000 characters), for comparison.
 #include "core/convert/Converter.h"
 #include "core/display/DisplayText.h"
 #include "mainframe/MainFrame.h"
@@ -27,8 +27,6 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
-
-#include <gtk/gtk.h>
 
 #include <atomic>
 #include <chrono>
@@ -52,19 +50,23 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void IdleOnce()
+// Whether a control asked for more idle time.
+bool IdleOnce()
 {
     wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
+    return wxTheApp->ProcessIdle();
 }
 
-// Lets the window handle everything queued, conversions included.
+// Lets the window handle everything queued, conversions included, and the controls finish
+// what they do while idle (the source box wraps its lines then).
 void Settle()
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10000; ++i)
     {
-        IdleOnce();
+        const bool more = IdleOnce();
         wxYield();
+        if (i >= 4 && !more)
+            break;
     }
 }
 
@@ -108,6 +110,13 @@ void SetSource(MainFrame* frame, size_t size)
     Settle();
 }
 
+// Until both boxes are drawn as they now are.
+void Draw(MainFrame* frame)
+{
+    frame->m_textSource->Update();
+    frame->m_textOutput->Update();
+}
+
 // One keystroke at the end of the source, until its result is shown.
 double Keystroke(MainFrame* frame)
 {
@@ -117,6 +126,7 @@ double Keystroke(MainFrame* frame)
         {
             frame->m_textSource->WriteText("b");
             Settle();
+            Draw(frame);
         });
 }
 
@@ -164,6 +174,7 @@ PasteTimes Paste(MainFrame* frame, const std::string& line)
         {
             frame->m_textSource->WriteText(wxString::FromAscii(line.data(), line.size()));
             Settle();
+            Draw(frame);
         });
     times.keystroke = Keystroke(frame);
     if (frame->m_textOutput->IsEmpty())
@@ -171,16 +182,9 @@ PasteTimes Paste(MainFrame* frame, const std::string& line)
     return times;
 }
 
-void SetWordWrap(MainFrame* frame)
+void BenchPastes(MainFrame* frame)
 {
-    GtkWidget* view = gtk_bin_get_child(GTK_BIN(frame->m_textSource->GetHandle()));
-    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
-}
-
-void BenchPastes(MainFrame* frame, bool wordWrap)
-{
-    std::printf("one-line pastes, %s wrap (paste / one keystroke, to the output shown):\n",
-                wordWrap ? "word-then-character" : "character");
+    std::printf("one-line pastes (paste / one keystroke, to the output shown):\n");
     struct
     {
         const char* kind;
@@ -194,20 +198,13 @@ void BenchPastes(MainFrame* frame, bool wordWrap)
     double random100k = 0;
     for (const auto& l : lines)
     {
-        // Word wrap on a megabyte with no break points takes many minutes: not worth measuring.
-        times.push_back(wordWrap && l.size > 100000 ? PasteTimes{-1, -1}
-                                                    : Paste(frame, OneLine(l.kind, l.size)));
+        times.push_back(Paste(frame, OneLine(l.kind, l.size)));
         if (l.size == 100000 && std::strcmp(l.kind, "random") == 0)
             random100k = std::max(times.back().paste, times.back().keystroke);
     }
     for (size_t i = 0; i < times.size(); ++i)
     {
         const PasteTimes& t = times[i];
-        if (t.paste < 0)
-        {
-            std::printf("  %-24s not measured\n", lines[i].label);
-            continue;
-        }
         std::printf("  %-24s %8.3f s / %8.3f s", lines[i].label, t.paste, t.keystroke);
         if (lines[i].size == 100000)
         {
@@ -312,6 +309,47 @@ void BenchKeystrokes(MainFrame* frame)
     }
 }
 
+// Keystrokes into typed data (random Base64, as one line and in lines of 76) of 1 and 5 MB, at
+// the end and in the middle, each until both boxes are drawn: the best of three.
+void BenchTypedData(MainFrame* frame)
+{
+    std::printf("keystrokes into typed data, to both boxes drawn (at the end / in the middle):\n");
+    for (const bool lines : {false, true})
+        for (const size_t size : {1000000u, 5000000u})
+        {
+            std::string text = OneLine("random", size);
+            if (lines)
+                for (size_t at = 76; at < text.size(); at += 77)
+                    text[at] = '\n';
+            frame->m_textSource->SetValue(wxString::FromAscii(text.data(), text.size()));
+            Settle();
+
+            Draw(frame);
+            double end = 1e9;
+            double middle = 1e9;
+            for (int i = 0; i < 3; ++i)
+            {
+                end = std::min(end, Keystroke(frame));
+                frame->m_textSource->SetInsertionPoint(frame->m_textSource->GetLastPosition() / 2);
+                middle = std::min(middle, Seconds(
+                                              [&]
+                                              {
+                                                  frame->m_textSource->WriteText("m");
+                                                  Settle();
+                                                  Draw(frame);
+                                              }));
+            }
+            if (frame->m_sourceText.length() != size + 6)
+                std::fprintf(stderr, "the keystrokes did not all reach the source\n");
+            const double target = size == 1000000u ? 0.2 : 1.0;
+            std::printf("  %zu MB %-12s %7.1f ms / %7.1f ms  (target at the end <= %.0f ms: %s)\n",
+                        size / 1000000, lines ? "lines of 76" : "one line", end * 1e3, middle * 1e3,
+                        target * 1e3, end <= target ? "met" : "MISSED");
+        }
+    frame->m_textSource->SetValue("");
+    Settle();
+}
+
 // Where a keystroke's time goes with a 1 MB source: the conversion and its display text, the
 // text put into the output box, and the box's layout until the window is idle again.
 void KeystrokeBreakdown(MainFrame* frame)
@@ -348,14 +386,14 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Error); // the status notes are not wanted here
 
-    bool wordWrap = false;
     bool pastesOnly = false;
+    bool typedOnly = false;
     bool keystrokesOnly = false;
     bool unwrappedOutput = false;
     std::size_t pingMiB = 0;
     for (int i = 1; i < argc; ++i)
     {
-        wordWrap = wordWrap || std::strcmp(argv[i], "--word-wrap") == 0;
+        typedOnly = typedOnly || std::strcmp(argv[i], "--typed-only") == 0;
         pastesOnly = pastesOnly || std::strcmp(argv[i], "--pastes-only") == 0;
         keystrokesOnly = keystrokesOnly || std::strcmp(argv[i], "--keystrokes-only") == 0;
         unwrappedOutput = unwrappedOutput || std::strcmp(argv[i], "--unwrapped-output") == 0;
@@ -367,14 +405,20 @@ int main(int argc, char** argv)
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     Settle();
-    if (wordWrap)
-        SetWordWrap(frame);
     if (unwrappedOutput)
         frame->m_textOutput->SetValidator(wxTextValidator(wxFILTER_NONE, &frame->m_outputText));
     if (keystrokesOnly)
     {
         BenchKeystrokes(frame);
         KeystrokeBreakdown(frame);
+        frame->Destroy();
+        Settle();
+        return 0;
+    }
+
+    if (typedOnly)
+    {
+        BenchTypedData(frame);
         frame->Destroy();
         Settle();
         return 0;
@@ -387,7 +431,7 @@ int main(int argc, char** argv)
         Settle();
         return 0;
     }
-    BenchPastes(frame, wordWrap);
+    BenchPastes(frame);
     if (pastesOnly)
     {
         frame->Destroy();
@@ -412,6 +456,7 @@ int main(int argc, char** argv)
                 idleEmpty * 1e3, idleBig * 1e3, idleBig / idleEmpty, show);
 
     BenchKeystrokes(frame);
+    BenchTypedData(frame);
 
     SetSource(frame, 1000000);
     const double one = Keystroke(frame);
