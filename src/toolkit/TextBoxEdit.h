@@ -3,8 +3,8 @@
 class wxString;
 class wxTextCtrl;
 
-// Changes to a read-only text box's text that the user does not see happen: the view stays
-// where the user left it.
+// Changes to a read-only text box's text that leave what the user looks at alone: the view and
+// the selection stay where the user left them.
 class TextBoxEdit
 {
 public:

@@ -1,5 +1,6 @@
 #include "support/FrameFixture.h"
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 #include <random>
@@ -70,7 +71,7 @@ wxString OneLine(std::size_t length)
 TEST_F(SourceBoxTest, LongOneLineSourcesShowTheirEndWrappedAndUnchanged)
 {
     Select(m_frame->m_radioFromBase64URL);
-    for (const std::size_t length : {400000u, 1000000u, 5000000u})
+    for (const std::size_t length : LongSourceLines())
     {
         const wxString line = OneLine(length);
         Type(line);
@@ -85,6 +86,19 @@ TEST_F(SourceBoxTest, LongOneLineSourcesShowTheirEndWrappedAndUnchanged)
         EXPECT_TRUE(Box().GetValue() == line) << length;
         EXPECT_EQ(m_frame->m_sourceText.length(), length);
     }
+}
+
+TEST_F(SourceBoxTest, APastedLongLineShowsWhereItEnds)
+{
+    const wxString line = OneLine(20000);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(line));
+    wxTheClipboard->Close();
+    Box().SetFocus();
+    Box().Paste();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->m_sourceText == line; }));
+    // Where the user goes on typing.
+    EXPECT_TRUE(ShownInOrder(static_cast<long>(line.length()) - 1));
 }
 
 TEST_F(SourceBoxTest, PositionsCountCharactersAndChangesSendOneEventEach)

@@ -93,6 +93,11 @@ const char* NoSimulatedKeys();
 // line end (CR, LF or CR LF) as CR LF and gives it back as LF.
 wxString AsTextBoxGivesItBack(const wxString& text);
 
+// The lengths of one-line sources the source box is tried with: GTK's box at the lengths users
+// paste; Windows' rich edit box lays long lines out itself, and Wine's copy of it takes about a
+// minute per megabyte of one line.
+std::vector<std::size_t> LongSourceLines();
+
 // A modal dialog of type T that a test expects inside wxTEST_DIALOG: `answer` looks at it and
 // returns the button that closes it.
 template <class T> class ExpectDialog : public wxExpectModalBase<T, ExpectDialog<T>>

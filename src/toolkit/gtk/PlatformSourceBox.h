@@ -38,11 +38,16 @@ private:
     void DoSetValue(const wxString& value, int flags) override;
     void OnModified(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
+    void OnPainted(wxStyledTextEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnScrollBar(wxScrollWinEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void SetColours(bool enabled);
 
     // Set while the program, not the user, changes the text.
     bool m_quiet = false;
+    // Set by a change of the user's, until the caret has been drawn in view or the user scrolls.
+    bool m_showCaret = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -12,6 +12,9 @@
 wxBEGIN_EVENT_TABLE(SourceBox, wxStyledTextCtrl)
     EVT_STC_MODIFIED(wxID_ANY, SourceBox::OnModified)
     EVT_STC_UPDATEUI(wxID_ANY, SourceBox::OnUpdateUI)
+    EVT_STC_PAINTED(wxID_ANY, SourceBox::OnPainted)
+    EVT_MOUSEWHEEL(SourceBox::OnWheel)
+    EVT_SCROLLWIN(SourceBox::OnScrollBar)
     EVT_KEY_DOWN(SourceBox::OnKeyDown)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -184,7 +187,10 @@ void SourceBox::OnModified(wxStyledTextEvent& event)
         SourceBoxAccessible::TextChanged(this, event.GetPosition(), event.GetText(),
                                          (type & wxSTC_MOD_INSERTTEXT) != 0);
         if (!m_quiet)
+        {
+            m_showCaret = true;
             SendTextUpdatedEventIfAllowed();
+        }
     }
     event.Skip();
 }
@@ -193,6 +199,36 @@ void SourceBox::OnUpdateUI(wxStyledTextEvent& event)
 {
     if (event.GetUpdated() & wxSTC_UPDATE_SELECTION)
         SourceBoxAccessible::CaretMoved(this);
+
+    event.Skip();
+}
+
+void SourceBox::OnPainted(wxStyledTextEvent& event)
+{
+    // The editor scrolls to the caret before it has wrapped the changed line, and wraps a long
+    // line later, while idle: after a long paste the view would stay at the top, far from where
+    // the user goes on typing. So the caret is brought into view after each drawing until it
+    // is in view, or the user scrolls.
+    if (m_showCaret)
+    {
+        const wxPoint caret = PointFromPosition(GetCurrentPos());
+        if (GetClientRect().Contains(caret))
+            m_showCaret = false;
+        else
+            EnsureCaretVisible();
+    }
+    event.Skip();
+}
+
+void SourceBox::OnWheel(wxMouseEvent& event)
+{
+    m_showCaret = false;
+    event.Skip();
+}
+
+void SourceBox::OnScrollBar(wxScrollWinEvent& event)
+{
+    m_showCaret = false;
     event.Skip();
 }
 

@@ -54,3 +54,8 @@ const char* NoSimulatedKeys()
 {
     return nullptr;
 }
+
+std::vector<std::size_t> LongSourceLines()
+{
+    return {400000, 1000000, 5000000};
+}

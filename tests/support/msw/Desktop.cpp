@@ -58,3 +58,8 @@ const char* NoSimulatedKeys()
                "foreground one; real X key events do (the program's smoke test types them)";
     return nullptr;
 }
+
+std::vector<std::size_t> LongSourceLines()
+{
+    return {200000};
+}
