@@ -79,6 +79,7 @@ keep_keyboard_on_main() {
 for attempt in 1 2 3; do
     keep_keyboard_on_main ||
         fail "the main window never kept the keyboard (it is on $(xdotool getwindowfocus))"
+    active=$(xdotool getactivewindow 2>/dev/null)
     xdotool key alt+F4
     after=$(xdotool getwindowfocus 2>/dev/null)
     pressed=$(date +%s%N)
@@ -99,7 +100,7 @@ for attempt in 1 2 3; do
     done
     ended="it ran on 25 s; its windows then: $windows"
     kill -0 "$pid" 2>/dev/null || ended="it ended $((($(date +%s%N) - pressed) / 1000000)) ms after"
-    fail "still running five seconds after Alt+F4 ($ended; the keyboard on $after just after the key, the main window is $main)"
+    fail "still running five seconds after Alt+F4 ($ended; the keyboard on $after just after the key, the window manager's active window $active, the main window is $main, the progress window $progress)"
 done
 wait "$pid"
 status=$?
