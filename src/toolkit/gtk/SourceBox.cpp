@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(SourceBox, wxStyledTextCtrl)
