@@ -7,7 +7,8 @@
 namespace
 {
 
-// The widget a screen reader reaches: the text view inside a multi-line box's scrolled window.
+// The widget a screen reader reaches: inside a multi-line box's scrolled window, the text view
+// or the source box's drawing area.
 GtkWidget* AccessibleWidget(wxWindow* window)
 {
     GtkWidget* widget = window->GetHandle();
