@@ -60,31 +60,15 @@ protected:
     wxPoint At(long position) const { return m_frame->m_textOutput->PositionToCoords(position); }
 
     // Scrolled to, the character lies inside the box, after the one before it in reading
-    // order: to its right on the same row, or on a row below.
+    // order.
     ::testing::AssertionResult ShownWhereItBelongs(long position)
     {
         wxTextCtrl* box = m_frame->m_textOutput;
         // Windows' box scrolls sideways only to the caret.
         box->SetInsertionPoint(position);
         box->ShowPosition(position);
-        const wxSize size = box->GetClientSize();
-        const auto inside = [&]
-        {
-            const wxPoint at = At(position);
-            return at.x >= 0 && at.x < size.x && at.y >= 0 && at.y < size.y;
-        };
-        // The toolkit scrolls once the row is laid out.
-        if (!PumpUntil(inside, std::chrono::seconds(3)))
-            return ::testing::AssertionFailure()
-                   << "character " << position << " is at " << At(position).x << ","
-                   << At(position).y << " in a box of " << size.x << "x" << size.y;
-        const wxPoint before = At(position - 1);
-        const wxPoint at = At(position);
-        if (position > 0 && !(at.y > before.y || (at.y == before.y && at.x > before.x)))
-            return ::testing::AssertionFailure()
-                   << "character " << position << " is at " << at.x << "," << at.y
-                   << ", the one before it at " << before.x << "," << before.y;
-        return ::testing::AssertionSuccess();
+        return ShownInReadingOrder([this](long at) { return At(at); }, box->GetClientSize(),
+                                   position);
     }
 };
 

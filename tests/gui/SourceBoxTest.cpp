@@ -33,26 +33,10 @@ protected:
             PumpUntil([this] { return Box().GetInsertionPoint() == Box().GetLastPosition(); }));
     }
 
-    // The character is drawn inside the box, after the one before it in reading order.
     ::testing::AssertionResult ShownInOrder(long position)
     {
-        const wxSize size = Box().GetClientSize();
-        const auto inside = [&]
-        {
-            const wxPoint at = At(position);
-            return at.x >= 0 && at.x < size.x && at.y >= 0 && at.y < size.y;
-        };
-        if (!PumpUntil(inside, std::chrono::seconds(5)))
-            return ::testing::AssertionFailure()
-                   << "character " << position << " is at " << At(position).x << ","
-                   << At(position).y << " in a box of " << size.x << "x" << size.y;
-        const wxPoint before = At(position - 1);
-        const wxPoint at = At(position);
-        if (!(at.y > before.y || (at.y == before.y && at.x > before.x)))
-            return ::testing::AssertionFailure()
-                   << "character " << position << " is at " << at.x << "," << at.y
-                   << ", the one before it at " << before.x << "," << before.y;
-        return ::testing::AssertionSuccess();
+        return ShownInReadingOrder([this](long at) { return At(at); }, Box().GetClientSize(),
+                                   position);
     }
 };
 

@@ -247,3 +247,25 @@ wxString WxScratchDir::Write(const wxString& name, const std::string& bytes) con
 {
     return wxString::FromUTF8(m_dir.Write(name.utf8_string(), bytes));
 }
+
+::testing::AssertionResult ShownInReadingOrder(const std::function<wxPoint(long)>& at,
+                                               const wxSize& size, long position)
+{
+    const auto inside = [&]
+    {
+        const wxPoint shown = at(position);
+        return shown.x >= 0 && shown.x < size.x && shown.y >= 0 && shown.y < size.y;
+    };
+    // The toolkit scrolls once the row is laid out.
+    if (!PumpUntil(inside))
+        return ::testing::AssertionFailure()
+               << "character " << position << " is at " << at(position).x << "," << at(position).y
+               << " in a box of " << size.x << "x" << size.y;
+    const wxPoint before = at(position - 1);
+    const wxPoint shown = at(position);
+    if (position > 0 && !(shown.y > before.y || (shown.y == before.y && shown.x > before.x)))
+        return ::testing::AssertionFailure()
+               << "character " << position << " is at " << shown.x << "," << shown.y
+               << ", the one before it at " << before.x << "," << before.y;
+    return ::testing::AssertionSuccess();
+}

@@ -72,6 +72,12 @@ private:
     wxWeakRef<MainFrame> m_alive;
 };
 
+// Whether the character at `position` of a text box is drawn inside the box's client area, of
+// `size`, after the one before it in reading order: to its right on the same row, or on a row
+// below. `at` gives where the box draws a position. Waits for the box to scroll there.
+::testing::AssertionResult ShownInReadingOrder(const std::function<wxPoint(long)>& at,
+                                               const wxSize& size, long position);
+
 // The wildcard the window gives both file choosers.
 inline const wxString kAllFiles = "All Files (*.*)|*.*||";
 

@@ -48,14 +48,11 @@ long EndOf(SourceBox* box, gint end)
     return end < 0 ? last : std::min<long>(end, last);
 }
 
-// The widget the box's events arrive at: inside its scrolled window, where it has one.
+// The widget the box's events arrive at, and screen readers with them: the drawing area inside
+// its scrolled window.
 GtkWidget* WidgetOf(SourceBox* box)
 {
-    GtkWidget* widget = box->GetHandle();
-    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
-        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget)))
-            return child;
-    return widget;
+    return box->GetConnectWidget();
 }
 
 GQuark BoxQuark()
