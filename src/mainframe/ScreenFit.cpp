@@ -179,7 +179,11 @@ void ScreenFit::Apply(const wxRect& area, bool centre)
     place.y = std::max(area.y, std::min(place.y, area.GetBottom() + 1 - outer.y));
     if (place != frame.GetPosition())
         frame.Move(place);
+    // Fitted for the decorations it was worked out with: a frame that the window manager put
+    // on while the window was being resized is then fitted for at the next check, not taken
+    // as fitted already.
     m_fitted = Current();
+    m_fitted->decorations = decorations;
 }
 
 void ScreenFit::KeepTitleWidth(wxStaticBoxSizer& group)
