@@ -237,7 +237,8 @@ gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coordinates)
     if (!box)
         return -1;
     const wxPoint client = wxPoint(x, y) - Origin(box, coordinates);
-    const int byte = box->PositionFromPointClose(client.x, client.y);
+    // The character the point is on, not the nearest place between two.
+    const int byte = box->CharPositionFromPointClose(client.x, client.y);
     return byte < 0 ? -1 : static_cast<gint>(box->CharacterAt(byte));
 }
 
