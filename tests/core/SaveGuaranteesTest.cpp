@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -122,6 +123,30 @@ std::string Attribute(const std::string& path, const char* name)
     const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
     return size < 0 ? std::string() : std::string(value.data(), static_cast<std::size_t>(size));
 }
+
+// The kernel's settings are the whole machine's: while a test changes some, no other test (in
+// this run or another beside it) changes them, or one test's restore would switch them off
+// under the other.
+class KernelSettingsLock
+{
+public:
+    KernelSettingsLock()
+        : m_fd(open("/tmp/quorvane-kernel-settings.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            flock(m_fd, LOCK_EX);
+    }
+    ~KernelSettingsLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    KernelSettingsLock(const KernelSettingsLock&) = delete;
+    KernelSettingsLock& operator=(const KernelSettingsLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 // Sets a kernel setting for as long as it lives; Active() is false where it cannot be set.
 class Sysctl
@@ -238,6 +263,7 @@ TEST_P(SaveGuaranteesTest, InAStickySharedFolderTheKernelsRulesDecide)
     if (geteuid() != 0)
         GTEST_SKIP() << "planting another user's files needs root";
     // What a Debian desktop sets; these containers have them off.
+    const KernelSettingsLock lock;
     const Sysctl links("protected_symlinks", "1");
     const Sysctl regular("protected_regular", "1");
     const Sysctl fifos("protected_fifos", "1");
