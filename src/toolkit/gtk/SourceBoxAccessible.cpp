@@ -434,7 +434,12 @@ void SourceBoxAccessible::Attach(SourceBox* box)
 void SourceBoxAccessible::Detach(SourceBox* box)
 {
     if (AtkObject* made = MadeFor(box))
+    {
         reinterpret_cast<TextAccessible*>(made)->box = nullptr;
+        // An assistive program may hold the object on: without its widget it reports itself
+        // gone (the toolkit does the same for its own objects as a widget is destroyed).
+        gtk_accessible_set_widget(GTK_ACCESSIBLE(made), nullptr);
+    }
     if (GtkWidget* widget = WidgetOf(box))
         g_object_set_qdata(G_OBJECT(widget), BoxQuark(), nullptr);
 }
