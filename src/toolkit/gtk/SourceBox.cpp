@@ -110,11 +110,13 @@ void SourceBox::GetSelection(long* from, long* to) const
     long start = 0;
     long end = 0;
     wxStyledTextCtrl::GetSelection(&start, &end);
+    // Counted from the text's start once: the end is the start and the selection's length.
+    const long first = CharacterAt(static_cast<int>(start));
     if (from)
-        *from = CharacterAt(static_cast<int>(start));
+        *from = first;
     if (to)
-        *to = start == end ? CharacterAt(static_cast<int>(start))
-                           : CharacterAt(static_cast<int>(end));
+        *to = first + const_cast<SourceBox*>(this)->CountCharacters(static_cast<int>(start),
+                                                                    static_cast<int>(end));
 }
 
 void SourceBox::Remove(long from, long to)
@@ -200,7 +202,6 @@ void SourceBox::OnUpdateUI(wxStyledTextEvent& event)
 {
     if (event.GetUpdated() & wxSTC_UPDATE_SELECTION)
         SourceBoxAccessible::CaretMoved(this);
-
     event.Skip();
 }
 
