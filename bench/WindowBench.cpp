@@ -19,6 +19,7 @@
 #include "support/ToolkitSession.h"
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -269,15 +271,15 @@ void BenchPings(MainFrame* frame, std::size_t mib)
     const double seconds = Seconds(
         [&]
         {
-            wxEventLoop loop;
+            const std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
             wxTheApp->CallAfter(
                 [&]
                 {
                     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
                     frame->m_buttonConvert->ProcessWindowEvent(click);
-                    loop.ScheduleExit();
+                    loop->ScheduleExit();
                 });
-            loop.Run();
+            loop->Run();
         });
     running = false;
     pinger.join();

@@ -2,9 +2,10 @@
 
 #include <wx/apptrait.h>
 
-// Gives the toolkit the program's own GUI log target.
+// Gives the toolkit the program's own GUI log target and event loop.
 class MyAppTraits : public wxGUIAppTraits
 {
 public:
     wxLog* CreateLogTarget() override;
+    wxEventLoopBase* CreateEventLoop() override;
 };

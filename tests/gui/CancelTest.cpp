@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -49,6 +50,26 @@ protected:
     void CancelDialogsStartingWith(const wxString& prefix)
     {
         WhenDialogShows(prefix, PressProgressCancel);
+    }
+
+    // Saves a big input over an old file and, once the dialog shows, asks the window to close
+    // by `close`: the work stops, the window closes and the old file stays.
+    void SaveOverAnOldFileAndCloseWhenTheDialogShows(std::function<void(wxProgressDialog*)> close)
+    {
+        Select(m_frame->m_radioSourceFile);
+        ChooseInputFile(BigInput());
+        const wxString target = m_dir.Write("target.b64", "the old file");
+        WhenDialogShows("Saving ", std::move(close));
+        m_log->records.clear();
+        wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }),
+                      AnswerFileDialog(target));
+
+        EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
+        EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); })) << "the window did not close";
+        EXPECT_EQ(ReadBytes(target), "the old file");
+        EXPECT_EQ(m_dir.Entries(), 2u) << "no temporary file is left";
+        EXPECT_EQ(StatusTexts().back(), "Cancelled.");
+        EXPECT_TRUE(Errors().empty());
     }
 
     wxString BigInput()
@@ -188,20 +209,19 @@ TEST_F(CancelTest, TheFocusIsGivenBackWhereItWasWhenTheWorkEnds)
 
 TEST_F(CancelTest, TheCloseBoxWhileTheDialogShowsCancelsAndCloses)
 {
-    Select(m_frame->m_radioSourceFile);
-    ChooseInputFile(BigInput());
-    const wxString target = m_dir.Write("target.b64", "the old file");
-    WhenDialogShows("Saving ", [this](wxProgressDialog*) { m_frame->Close(); });
-    m_log->records.clear();
-    wxTEST_DIALOG(RunInLoop([this] { Click(m_frame->m_buttonSaveFile); }),
-                  AnswerFileDialog(target));
+    SaveOverAnOldFileAndCloseWhenTheDialogShows([this](wxProgressDialog*) { m_frame->Close(); });
+}
 
-    EXPECT_EQ(m_seen, std::vector<wxString>{"Saving target.b64"});
-    EXPECT_TRUE(PumpUntil([this] { return !FrameAlive(); })) << "the window did not close";
-    EXPECT_EQ(ReadBytes(target), "the old file");
-    EXPECT_EQ(m_dir.Entries(), 2u) << "no temporary file is left";
-    EXPECT_EQ(StatusTexts().back(), "Cancelled.");
-    EXPECT_TRUE(Errors().empty());
+// The dialog takes events from the system's queue as it updates itself. A close request that
+// comes in then must still reach the window.
+TEST_F(CancelTest, TheCloseBoxHeardWhileTheDialogUpdatesCancelsAndCloses)
+{
+    SaveOverAnOldFileAndCloseWhenTheDialogShows(
+        [this](wxProgressDialog* dialog)
+        {
+            QueueCloseBox(m_frame);
+            dialog->Update(dialog->GetValue());
+        });
 }
 
 TEST_F(CancelTest, ASaveToAPipeNothingReadsCanBeCancelled)

@@ -4,6 +4,7 @@
 #include "mainframe/ScreenFit.h"
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/radiobut.h>
@@ -13,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <memory>
 
 FrameFixture::FrameFixture() : m_frame(nullptr), m_log(new CollectingLog), m_scope(m_log)
 {
@@ -217,19 +219,20 @@ std::vector<wxWindow*> FrameFixture::KeyboardControls() const
 
 void RunInLoop(const std::function<void()>& command)
 {
-    wxEventLoop loop;
+    // The loop the program runs in.
+    const std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
     bool ended = false;
     wxTheApp->CallAfter(
         [&]
         {
             command();
             ended = true;
-            loop.ScheduleExit();
+            loop->ScheduleExit();
         });
     wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->ScheduleExit(); });
     guard.StartOnce(120000);
-    loop.Run();
+    loop->Run();
     EXPECT_TRUE(ended) << "the command never ended";
 }
 

@@ -86,6 +86,12 @@ public:
 // Text on the desktop's clipboard as another program sees it.
 std::string ReadClipboard();
 
+class wxTopLevelWindow;
+
+// Gives the window the close request its title bar's close box makes, through the system's
+// queue: the window hears it when a loop next takes events from there.
+void QueueCloseBox(wxTopLevelWindow* window);
+
 // Why keys made by wxUIActionSimulator cannot reach our windows here, or nullptr where they can.
 const char* NoSimulatedKeys();
 

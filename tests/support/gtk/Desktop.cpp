@@ -2,7 +2,10 @@
 
 #include <wx/arrstr.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include <gtk/gtk.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -58,4 +61,14 @@ const char* NoSimulatedKeys()
 std::vector<std::size_t> LongSourceLines()
 {
     return {400000, 1000000, 5000000};
+}
+
+void QueueCloseBox(wxTopLevelWindow* window)
+{
+    // The event the window manager's close request becomes, put in GDK's queue as it would be.
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window->GetHandle())));
+    event->any.send_event = TRUE;
+    gdk_event_put(event);
+    gdk_event_free(event);
 }

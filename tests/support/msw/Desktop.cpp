@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 #include <windows.h>
 
@@ -24,6 +25,12 @@ std::string ReadClipboard()
     }
     CloseClipboard();
     return text;
+}
+
+void QueueCloseBox(wxTopLevelWindow* window)
+{
+    // What the system makes of a click on the close box, or of Alt+F4.
+    PostMessageW(static_cast<HWND>(window->GetHandle()), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 wxImage GrabScreen(const wxRect& rect)
