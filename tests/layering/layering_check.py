@@ -18,7 +18,8 @@ MAY_INCLUDE = {
     "core/save": ["core/save", "core/system"],
     # A file converted while it is saved is one of the save's sources.
     "core/convert": ["core/convert", "core/save", "core/system"],
-    "toolkit": ["toolkit"],
+    # The boxes count their text's characters with the core's display helpers.
+    "toolkit": ["toolkit", "core/display"],
 }
 # Each platform folder and the one that stands beside it for the other platform.
 TWINS = {"posix": "win", "win": "posix", "gtk": "msw", "msw": "gtk"}

@@ -2,6 +2,8 @@
 
 #include <wx/stc/stc.h>
 
+#include <string_view>
+
 // The source box on GTK: the toolkit's own editor, made to behave as the other text boxes do
 // (see toolkit/SourceBox.h).
 class SourceBox : public wxStyledTextCtrl
@@ -35,6 +37,8 @@ protected:
     wxPoint DoPositionToCoords(long position) const override;
 
 private:
+    // The text's bytes from `from` to `to`, for as long as the text stays as it is.
+    std::string_view Bytes(int from, int to) const;
     void DoSetValue(const wxString& value, int flags) override;
     void OnModified(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);

@@ -1,5 +1,6 @@
 #include "toolkit/SourceBox.h"
 
+#include "core/display/Utf8Positions.h"
 #include "toolkit/gtk/SourceBoxAccessible.h"
 
 #include <wx/settings.h>
@@ -62,21 +63,26 @@ SourceBox::~SourceBox()
     SourceBoxAccessible::Detach(this);
 }
 
+std::string_view SourceBox::Bytes(int from, int to) const
+{
+    // The editor's own counting goes a character at a time, tens of milliseconds for a text of
+    // megabytes; its bytes are counted far quicker.
+    from = std::clamp(from, 0, GetTextLength());
+    to = std::clamp(to, from, GetTextLength());
+    return {GetRangePointer(from, to - from), static_cast<std::size_t>(to - from)};
+}
+
 long SourceBox::CharacterAt(int byte) const
 {
-    auto* self = const_cast<SourceBox*>(this);
-    return self->CountCharacters(0, std::clamp(byte, 0, self->GetTextLength()));
+    return static_cast<long>(quorvane::Utf8Characters(Bytes(0, byte)));
 }
 
 int SourceBox::ByteAt(long character) const
 {
-    auto* self = const_cast<SourceBox*>(this);
     if (character <= 0)
         return 0;
-    const int length = self->GetTextLength();
-    // The editor answers 0 for a position past the end.
-    const int byte = self->PositionRelative(0, static_cast<int>(std::min<long>(character, length)));
-    return byte > 0 ? byte : length;
+    return static_cast<int>(
+        quorvane::Utf8Offset(Bytes(0, GetTextLength()), static_cast<std::size_t>(character)));
 }
 
 long SourceBox::GetInsertionPoint() const
@@ -115,8 +121,8 @@ void SourceBox::GetSelection(long* from, long* to) const
     if (from)
         *from = first;
     if (to)
-        *to = first + const_cast<SourceBox*>(this)->CountCharacters(static_cast<int>(start),
-                                                                    static_cast<int>(end));
+        *to = first + static_cast<long>(quorvane::Utf8Characters(
+                          Bytes(static_cast<int>(start), static_cast<int>(end))));
 }
 
 void SourceBox::Remove(long from, long to)
