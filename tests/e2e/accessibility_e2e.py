@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import atexit
@@ -371,8 +372,11 @@ check(wait_for(lambda: text_of(source) == "Hello\n" and text_of(output) == "SGVs
 def drag_text_into(node):
     """Drags text from another program's window into the lower part of node, with the real
     pointer; returns that program, which gives the text once asked."""
-    source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py")])
+    source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py")],
+                              stdout=subprocess.PIPE, text=True)
     atexit.register(lambda: source.poll() is None and source.kill())
+    said = []
+    threading.Thread(target=lambda: said.extend(source.stdout), daemon=True).start()
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Drag source$").split()[0]
     # A window manager may have placed it anywhere: it goes to the top left, clear of ours.
     xdotool("windowmove", "--sync", window, "0", "0")
@@ -390,7 +394,11 @@ def drag_text_into(node):
         xdotool("mousemove", str(start[0] + (end[0] - start[0]) * step // 10),
                 str(start[1] + (end[1] - start[1]) * step // 10))
         time.sleep(0.05)
-    time.sleep(0.3)
+    # Released once the box has answered that it takes the text, as a user lets go once the
+    # pointer shows it: a release before the answer is a drop the source calls off.
+    if wait_for(lambda: "accepted\n" in said, 10) is None:
+        print("note: the box never said it takes the text (the source heard %r)" % said,
+              flush=True)
     xdotool("mouseup", "1")
     # The text is asked of the source after the drop: it stays until then.
     return source
@@ -508,8 +516,11 @@ else:
     saved = os.path.join(work, "saved.bin")
     press(browse)
     check(choose_in("Select Input File...", zeros), "the input file is chosen in the chooser")
-    save = find(frame, "push button", "Save File")
-    check(wait_for(lambda: enabled(save), 5) is not None, "Save File is enabled for the file")
+    # Looked for again while the window settles after the chooser: a child going away as the
+    # tree is read makes one look come back empty.
+    save = wait_for(lambda: find(frame, "push button", "Save File"), 10)
+    check(save is not None and wait_for(lambda: enabled(save), 5) is not None,
+          "Save File is enabled for the file")
     press(save)
     check(choose_in("Select Output File Name...", saved), "the output is named in the chooser")
     check(wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
