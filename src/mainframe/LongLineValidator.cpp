@@ -30,6 +30,13 @@ wxObject* LongLineValidator::Clone() const
     return new LongLineValidator(*this);
 }
 
+void LongLineValidator::SetWindow(wxWindow* window)
+{
+    wxValidator::SetWindow(window);
+    if (auto* box = wxDynamicCast(window, wxTextCtrl))
+        TextBoxEdit::Prepare(*box);
+}
+
 bool LongLineValidator::TransferToWindow()
 {
     auto* box = wxDynamicCast(GetWindow(), wxTextCtrl);

@@ -21,6 +21,7 @@ public:
     LongLineValidator(const LongLineValidator& other);
 
     wxObject* Clone() const override;
+    void SetWindow(wxWindow* window) override;
     bool TransferToWindow() override;
     // The box is read-only: the string is what it shows, not the other way round.
     bool TransferFromWindow() override { return true; }

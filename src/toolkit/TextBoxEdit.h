@@ -10,6 +10,9 @@ class TextBoxEdit
 public:
     TextBoxEdit() = delete;
 
+    // Readies a box for long texts that change at the end, once it has been made.
+    static void Prepare(wxTextCtrl& box);
+
     // Replaces the box's text from the position `from` to its end with `tail`.
     static void ReplaceEnd(wxTextCtrl& box, long from, const wxString& tail);
 };

@@ -1,8 +1,18 @@
 #include "toolkit/TextBoxEdit.h"
 
+#include <wx/cursor.h>
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
+
+void TextBoxEdit::Prepare(wxTextCtrl& box)
+{
+    // Every conversion starts and ends the busy cursor. At its end the toolkit asks each box
+    // with no cursor of its own to put GTK's back, and the text view then draws itself whole
+    // again, laying out every long row it shows: a tenth of a second a key for a megabyte of
+    // result. Its own I-beam, set here, is put back directly.
+    box.SetCursor(wxCursor(wxCURSOR_IBEAM));
+}
 
 void TextBoxEdit::ReplaceEnd(wxTextCtrl& box, long from, const wxString& tail)
 {

@@ -5,6 +5,11 @@
 #include <richedit.h>
 #include <windows.h>
 
+void TextBoxEdit::Prepare(wxTextCtrl&)
+{
+    // The end of the busy cursor leaves Windows' boxes as they are.
+}
+
 void TextBoxEdit::ReplaceEnd(wxTextCtrl& box, long from, const wxString& tail)
 {
     // The replace selects its end and scrolls there: the selection and the view are put back.
