@@ -50,6 +50,10 @@ def wait_for(predicate, timeout=20.0):
     return None
 
 
+# What the bus answered instead of a node, the latest last: a failure that found nothing says.
+find_errors = []
+
+
 def find(node, role, name):
     """The first descendant with this role name and accessible name."""
     try:
@@ -60,8 +64,8 @@ def find(node, role, name):
                 found = find(child, role, name)
                 if found is not None:
                     return found
-    except Exception:
-        pass
+    except Exception as error:
+        find_errors[:] = find_errors[-4:] + [repr(error)]
     return None
 
 
@@ -518,16 +522,20 @@ else:
     check(choose_in("Select Input File...", zeros), "the input file is chosen in the chooser")
     # Looked for again while the window settles after the chooser: a child going away as the
     # tree is read makes one look come back empty.
-    save = wait_for(lambda: find(frame, "push button", "Save File"), 10)
+    save = wait_for(lambda: find(frame, "push button", "Save File"), 30)
+    if save is None:
+        print("note: no Save File in the window; the bus said %s" % find_errors, flush=True)
     check(save is not None and wait_for(lambda: enabled(save), 5) is not None,
           "Save File is enabled for the file")
-    press(save)
-    check(choose_in("Select Output File Name...", saved), "the output is named in the chooser")
-    check(wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
-                   and status_bar.name == "Done.", 60) is not None,
-          "the long save writes 'ABC' and ends with Done.")
-    check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
-          "the keyboard is back on Save File after the long save")
+    if save is not None:
+        press(save)
+        check(choose_in("Select Output File Name...", saved),
+              "the output is named in the chooser")
+        check(wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
+                       and status_bar.name == "Done.", 60) is not None,
+              "the long save writes 'ABC' and ends with Done.")
+        check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
+              "the keyboard is back on Save File after the long save")
 key("Escape")
 try:
     code = program.wait(timeout=10)
