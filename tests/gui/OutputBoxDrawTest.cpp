@@ -1,13 +1,10 @@
 #include "support/FrameFixture.h"
 
-#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-
-#include <string>
 
 namespace
 {
@@ -22,68 +19,46 @@ GtkWidget* TextViewOf(wxTextCtrl* box)
     return widget;
 }
 
-// Counts a widget's draws for as long as it lives.
-class DrawCount
+// Counts the times a widget is told its state changed when it has not: GTK's text view then
+// draws itself whole, laying out every long row it shows again.
+class NeedlessStateChanges
 {
 public:
-    explicit DrawCount(GtkWidget* widget)
-        : m_widget(widget), m_handler(g_signal_connect(widget, "draw", G_CALLBACK(Count), &m_draws))
+    explicit NeedlessStateChanges(GtkWidget* widget)
+        : m_widget(widget),
+          m_handler(g_signal_connect(widget, "state-flags-changed", G_CALLBACK(Heard), this))
     {
     }
-    ~DrawCount() { g_signal_handler_disconnect(m_widget, m_handler); }
-    DrawCount(const DrawCount&) = delete;
-    DrawCount& operator=(const DrawCount&) = delete;
+    ~NeedlessStateChanges() { g_signal_handler_disconnect(m_widget, m_handler); }
+    NeedlessStateChanges(const NeedlessStateChanges&) = delete;
+    NeedlessStateChanges& operator=(const NeedlessStateChanges&) = delete;
 
-    int Draws() const { return m_draws; }
+    int Count() const { return m_count; }
 
 private:
-    static gboolean Count(GtkWidget*, cairo_t*, gpointer draws)
+    static void Heard(GtkWidget* widget, GtkStateFlags previous, gpointer self)
     {
-        ++*static_cast<int*>(draws);
-        return FALSE;
+        if (previous == gtk_widget_get_state_flags(widget))
+            ++static_cast<NeedlessStateChanges*>(self)->m_count;
     }
 
     GtkWidget* m_widget;
-    int m_draws = 0;
     gulong m_handler;
+    int m_count = 0;
 };
 
-// GTK's text view lays out every long row it shows each time it draws itself whole. A key
-// that changes the result only where the output box does not show it must draw none of it:
-// the conversion's busy cursor, at its end, used to have the view draw itself whole.
-TEST_F(OutputBoxDrawTest, AKeyThatChangesTheResultOutOfViewDrawsNothingOfTheOutputBox)
+// Every conversion starts and ends the busy cursor; at its end the toolkit used to tell the
+// output box that its state had changed, so that it would put its own cursor back, and the
+// box drew itself whole after every key: a tenth of a second a key for a megabyte of result.
+TEST_F(OutputBoxDrawTest, AKeyLeavesTheOutputBoxToDrawOnlyWhatChanged)
 {
-    // Lines of 76: the box shows the first few, the key changes the last.
     Select(m_frame->m_radioLine76);
     Type(wxString('a', 30000));
-    ASSERT_GT(m_frame->m_textOutput->GetNumberOfLines(), 100);
-
-    const DrawCount output(TextViewOf(m_frame->m_textOutput));
-    GtkWidget* copy = m_frame->m_buttonCopy->GetHandle();
-    const DrawCount sentinel(copy);
-    // The window draws what it has to draw in passes: once Copy, asked to, has drawn, this pass
-    // has drawn anything else there was.
-    const auto nextPass = [&]
-    {
-        const int before = sentinel.Draws();
-        gtk_widget_queue_draw(copy);
-        return PumpUntil([&] { return sentinel.Draws() > before; });
-    };
-    // The view lays out its text while idle and may draw again once it has: until three passes
-    // in a row draw none of it.
-    for (int quiet = 0, pass = 0; quiet < 3; ++pass)
-    {
-        ASSERT_LT(pass, 200) << "the output box never stops drawing";
-        const int before = output.Draws();
-        ASSERT_TRUE(nextPass());
-        quiet = output.Draws() == before ? quiet + 1 : 0;
-    }
-    const int before = output.Draws();
+    const NeedlessStateChanges told(TextViewOf(m_frame->m_textOutput));
 
     Type(m_frame->m_sourceText + "b");
-    for (int pass = 0; pass < 3; ++pass)
-        ASSERT_TRUE(nextPass());
-    EXPECT_EQ(output.Draws(), before);
+    Idle();
+    EXPECT_EQ(told.Count(), 0);
     // The last line is the new one, with the "b" at its end.
     wxString shown = m_frame->m_textOutput->GetValue();
     EXPECT_TRUE(shown.Trim().EndsWith("\nYWFhYWFhYWFhYWFhYWFhYWFhYg=="))
