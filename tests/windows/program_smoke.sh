@@ -29,8 +29,7 @@ done
 
 # Save File: the chooser takes a path typed into its name box.
 xdotool mousemove $((X + 274)) $((Y + HEIGHT - 90)) click 1
-timeout 20 xdotool search --sync --onlyvisible --name '^Select Output File Name' >/dev/null ||
-    fail "no file chooser"
+shown_window '^Select Output File Name' >/dev/null || fail "no file chooser"
 sleep 1
 xdotool type --delay 10 "Z:${work//\//\\}\\saved.b64"
 xdotool key Return

@@ -24,6 +24,20 @@ begin_program_test_under_wm() {
     begin_program_test
 }
 
+# shown_window PATTERN [SECONDS]: prints the first visible window whose title matches PATTERN
+# once there is one, within SECONDS (20); returns 1 if none shows. Looked for again and again: a
+# window that goes while xdotool looks at it ends that look with an X error (BadWindow), as
+# Wine's windows come and go.
+shown_window() {
+    local pattern=$1 tenths=$((${2:-20} * 10)) found _
+    for _ in $(seq "$tenths"); do
+        found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
 # start_program PROGRAM LOG: starts the program, waits through its splash for the main window,
 # and sets pid and the window's X, Y, WIDTH and HEIGHT. Returns 1, with the reason in
 # start_failure, when there is no splash or no main window.
@@ -31,7 +45,7 @@ start_program() {
     local program=$1 log=$2 window _
     wine "$program" >"$log" 2>&1 &
     pid=$!
-    if ! timeout 20 xdotool search --sync --onlyvisible --name '^About Quorvane' >/dev/null; then
+    if ! shown_window '^About Quorvane' >/dev/null; then
         start_failure="no splash"
         return 1
     fi
@@ -68,14 +82,7 @@ start_program() {
 # main window's focused button.
 choose_file() {
     local title=$1 path=$2 chooser windows answered=false again=false i
-    # Looked for again and again: a window that goes while xdotool looks at it ends that look
-    # with an X error (BadWindow), as Wine's windows come and go while the chooser opens.
-    for i in $(seq 200); do
-        chooser=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n 1)
-        [ -n "$chooser" ] && break
-        sleep 0.1
-    done
-    [ -n "$chooser" ] || return 1
+    chooser=$(shown_window "^$title") || return 1
     sleep 1
     xdotool type --delay 10 "$path"
     xdotool key Return
