@@ -11,14 +11,6 @@ namespace
 
 using OutputBoxDrawTest = FrameFixture;
 
-GtkWidget* TextViewOf(wxTextCtrl* box)
-{
-    GtkWidget* widget = box->GetHandle();
-    if (GTK_IS_SCROLLED_WINDOW(widget))
-        widget = gtk_bin_get_child(GTK_BIN(widget));
-    return widget;
-}
-
 // Counts the times a widget is told its state changed when it has not: GTK's text view then
 // draws itself whole, laying out every long row it shows again.
 class NeedlessStateChanges
@@ -54,7 +46,7 @@ TEST_F(OutputBoxDrawTest, AKeyLeavesTheOutputBoxToDrawOnlyWhatChanged)
 {
     Select(m_frame->m_radioLine76);
     Type(wxString('a', 30000));
-    const NeedlessStateChanges told(TextViewOf(m_frame->m_textOutput));
+    const NeedlessStateChanges told(m_frame->m_textOutput->GetConnectWidget());
 
     Type(m_frame->m_sourceText + "b");
     Idle();
