@@ -24,13 +24,13 @@ begin_program_test_under_wm() {
     begin_program_test
 }
 
-# shown_window PATTERN [SECONDS]: prints the first visible window whose title matches PATTERN
-# once there is one, within SECONDS (20); returns 1 if none shows. Looked for again and again: a
+# shown_window PATTERN: prints the first visible window whose title matches PATTERN once there
+# is one, within 20 seconds; returns 1 if none shows. Looked for again and again: a
 # window that goes while xdotool looks at it ends that look with an X error (BadWindow), as
 # Wine's windows come and go.
 shown_window() {
-    local pattern=$1 tenths=$((${2:-20} * 10)) found _
-    for _ in $(seq "$tenths"); do
+    local pattern=$1 found _
+    for _ in $(seq 200); do
         found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
         [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.1
