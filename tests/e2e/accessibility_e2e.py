@@ -525,6 +525,11 @@ else:
     save = wait_for(lambda: find(frame, "push button", "Save File"), 30)
     if save is None:
         print("note: no Save File in the window; the bus said %s" % find_errors, flush=True)
+        # Where the program is, should it have stopped answering.
+        if shutil.which("gdb") and program.poll() is None:
+            print(subprocess.run(["gdb", "-batch", "-p", str(program.pid), "-ex",
+                                  "thread apply all bt 30"], capture_output=True,
+                                 text=True).stdout, flush=True)
     check(save is not None and wait_for(lambda: enabled(save), 5) is not None,
           "Save File is enabled for the file")
     if save is not None:
