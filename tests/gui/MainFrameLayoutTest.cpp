@@ -282,10 +282,6 @@ TEST_F(MainFrameLayoutTest, ControlsCarryTheirIdentifiersLabelsAndStyles)
 
     EXPECT_TRUE(m_frame->m_textSource->IsMultiLine());
     EXPECT_TRUE(m_frame->m_textSource->IsEditable());
-    // Wrapped at any character, with no mark at a wrap: a word wrap searches a long pasted line
-    // for break points on every key, and a mark would read as a character of the data.
-    EXPECT_EQ(m_frame->m_textSource->GetWrapMode(), wxSTC_WRAP_CHAR);
-    EXPECT_EQ(m_frame->m_textSource->GetWrapVisualFlags(), wxSTC_WRAPVISUALFLAG_NONE);
     EXPECT_TRUE(m_frame->m_textFileName->IsSingleLine());
     EXPECT_FALSE(m_frame->m_textFileName->IsEditable());
     EXPECT_TRUE(m_frame->m_textOutput->IsMultiLine());

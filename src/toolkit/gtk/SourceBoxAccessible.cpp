@@ -95,7 +95,7 @@ gboolean SetCaretOffset(AtkText* text, gint offset)
     if (!box)
         return FALSE;
     box->SetInsertionPoint(EndOf(box, offset));
-    box->EnsureCaretVisible();
+    box->ShowPosition(box->GetInsertionPoint());
     return TRUE;
 }
 
@@ -168,9 +168,8 @@ gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granular
     long to = std::min(at + 1, last);
     if (granularity != ATK_TEXT_GRANULARITY_CHAR)
     {
-        const int line = box->LineFromPosition(box->ByteAt(at));
-        const long lineStart = box->CharacterAt(box->PositionFromLine(line));
-        const long lineEnd = box->CharacterAt(box->GetLineEndPosition(line));
+        const long lineStart = box->LineStart(at);
+        const long lineEnd = box->LineEnd(at);
         from = lineStart;
         to = lineEnd;
         if (granularity == ATK_TEXT_GRANULARITY_WORD)
@@ -221,14 +220,12 @@ void GetCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* wid
     SourceBox* box = BoxOf(text);
     if (!box || offset < 0 || offset >= box->GetLastPosition())
         return;
-    const int byte = box->ByteAt(offset);
-    const wxPoint at = box->PointFromPosition(byte);
-    const wxPoint next = box->PointFromPosition(box->PositionAfter(byte));
+    const wxRect drawn = box->CharacterBox(offset);
     const wxPoint origin = Origin(box, coordinates);
-    *x = origin.x + at.x;
-    *y = origin.y + at.y;
-    *width = next.y == at.y ? std::max(next.x - at.x, 1) : box->TextWidth(0, " ");
-    *height = box->TextHeight(box->LineFromPosition(byte));
+    *x = origin.x + drawn.x;
+    *y = origin.y + drawn.y;
+    *width = drawn.width;
+    *height = drawn.height;
 }
 
 gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coordinates)
@@ -238,8 +235,7 @@ gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coordinates)
         return -1;
     const wxPoint client = wxPoint(x, y) - Origin(box, coordinates);
     // The character the point is on, not the nearest place between two.
-    const int byte = box->CharPositionFromPointClose(client.x, client.y);
-    return byte < 0 ? -1 : static_cast<gint>(box->CharacterAt(byte));
+    return static_cast<gint>(box->CharacterAtPoint(client));
 }
 
 void InitText(AtkTextIface* iface)
@@ -444,15 +440,16 @@ void SourceBoxAccessible::Detach(SourceBox* box)
         g_object_set_qdata(G_OBJECT(widget), BoxQuark(), nullptr);
 }
 
-void SourceBoxAccessible::TextChanged(SourceBox* box, int byte, const wxString& text, bool inserted)
+void SourceBoxAccessible::TextChanged(SourceBox* box, long position, std::wstring_view text,
+                                      bool inserted)
 {
     AtkObject* made = MadeFor(box);
     if (!made || text.empty())
         return;
-    const auto position = static_cast<gint>(box->CharacterAt(byte));
-    g_signal_emit_by_name(made, inserted ? "text-insert" : "text-remove", position,
-                          static_cast<gint>(text.length()),
-                          static_cast<const char*>(text.utf8_str()));
+    const wxString changed(text.data(), text.size());
+    g_signal_emit_by_name(made, inserted ? "text-insert" : "text-remove",
+                          static_cast<gint>(position), static_cast<gint>(text.length()),
+                          static_cast<const char*>(changed.utf8_str()));
 }
 
 void SourceBoxAccessible::CaretMoved(SourceBox* box)

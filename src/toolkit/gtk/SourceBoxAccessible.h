@@ -1,12 +1,12 @@
 #pragma once
 
-#include <wx/string.h>
+#include <string_view>
 
 class SourceBox;
 
 // What screen readers and other assistive programs learn of the source box on GTK: a text
 // (role, text, caret, selection, where each character is drawn), editable through the bus, as
-// the toolkit's own text views are. The editor draws its text itself and tells them nothing.
+// the toolkit's own text views are. The box draws its text itself and tells them nothing.
 class SourceBoxAccessible
 {
 public:
@@ -17,7 +17,7 @@ public:
     static void Detach(SourceBox* box);
 
     // What the box tells its listeners; nothing is done while none has asked for the box.
-    // byte: the editor's position of the change; text: what was inserted or removed.
-    static void TextChanged(SourceBox* box, int byte, const wxString& text, bool inserted);
+    // position: where the change is; text: what was inserted, or what is about to be removed.
+    static void TextChanged(SourceBox* box, long position, std::wstring_view text, bool inserted);
     static void CaretMoved(SourceBox* box);
 };
