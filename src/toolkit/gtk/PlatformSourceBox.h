@@ -181,6 +181,7 @@ private:
     std::size_t m_dragTo = 0;
     wxPoint m_dragAt;
     wxLongLong m_doubleClickAt = 0;
+    wxPoint m_doubleClickPoint;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -974,10 +974,15 @@ void SourceBox::DragTo(const wxPoint& point)
 void SourceBox::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
-    const wxLongLong now = wxGetUTCTimeMillis();
-    const int doubleClickTime = 400;
-    // A third click soon after a double click takes the whole line.
-    m_dragUnit = now - m_doubleClickAt < doubleClickTime ? Unit::Line : Unit::Character;
+    // A third click soon after a double click, and where it was, takes the whole line.
+    gint time = 400;
+    gint distance = 5;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time,
+                 "gtk-double-click-distance", &distance, nullptr);
+    const wxPoint moved = event.GetPosition() - m_doubleClickPoint;
+    const bool third = wxGetUTCTimeMillis() - m_doubleClickAt < time &&
+                       std::abs(moved.x) <= distance && std::abs(moved.y) <= distance;
+    m_dragUnit = third ? Unit::Line : Unit::Character;
     bool atRowEnd = false;
     const std::size_t place = PlaceAt(event.GetPosition(), &atRowEnd);
     if (event.ShiftDown() && m_dragUnit == Unit::Character)
@@ -1003,6 +1008,7 @@ void SourceBox::OnLeftDown(wxMouseEvent& event)
 void SourceBox::OnLeftDoubleClick(wxMouseEvent& event)
 {
     m_doubleClickAt = wxGetUTCTimeMillis();
+    m_doubleClickPoint = event.GetPosition();
     m_dragUnit = Unit::Word;
     const std::size_t place = PlaceAt(event.GetPosition());
     std::size_t from = 0;
