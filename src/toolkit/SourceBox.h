@@ -6,9 +6,9 @@
 // The class differs by toolkit, each defined in its folder beside this header
 // (PlatformSourceBox.h, on the include path the build chooses):
 // - MSW: the native rich edit box, which lays out long lines itself.
-// - GTK: the toolkit's own editor (wxStyledTextCtrl). GTK's text view cannot lay out a line
-//   wider than about two million pixels, lays out a whole line again on every key, and draws a
-//   hyphen at a break inside a word.
+// - GTK: a text box of our own. GTK's text view cannot lay out a line wider than about two
+//   million pixels, lays out a whole line again on every key, and draws a hyphen at a break
+//   inside a word.
 //
 // Both are the toolkit's text entries (wxTextEntryBase): positions count characters, every
 // change the user makes sends wxEVT_TEXT, and ChangeValue sends none. Both take

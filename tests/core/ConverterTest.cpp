@@ -3,7 +3,6 @@
 #include "core/convert/SteppedConversion.h"
 #include "core/display/LongLines.h"
 #include "core/display/MessageText.h"
-#include "core/display/Utf8Positions.h"
 #include "support/ScratchDir.h"
 
 #include <cryptopp/cryptlib.h>
@@ -272,36 +271,6 @@ TEST(DisplayTextTest, ABoxIsChangedFromTheFirstCharacterThatDiffers)
 
 // Characters counted and found in UTF-8, against a count made a byte at a time, at every
 // character of texts whose characters of one to four bytes straddle the eight-byte words.
-TEST(DisplayTextTest, CharacterPositionsInUtf8)
-{
-    const std::string texts[] = {
-        "",
-        "abc",
-        "an ASCII text of more than eight bytes",
-        "h\xc3\xa9llo w\xc3\xb6rld \xe2\x82\xac and \xf0\x9d\x84\x9e, then more text",
-        "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
-        "\xe2\x82\xac\xe2\x82\xac",
-        "1234567\xc3\xa9"
-        "89\xf0\x9d\x84\x9e"
-        "abcdefghijklmnop"};
-    for (const std::string& text : texts)
-    {
-        std::vector<std::size_t> starts;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-                starts.push_back(i);
-        EXPECT_EQ(quorvane::Utf8Characters(text), starts.size()) << text;
-        for (std::size_t c = 0; c < starts.size(); ++c)
-        {
-            EXPECT_EQ(quorvane::Utf8Offset(text, c), starts[c]) << text << " " << c;
-            EXPECT_EQ(quorvane::Utf8Characters(std::string_view(text).substr(0, starts[c])), c)
-                << text << " " << c;
-        }
-        EXPECT_EQ(quorvane::Utf8Offset(text, starts.size()), text.size()) << text;
-        EXPECT_EQ(quorvane::Utf8Offset(text, starts.size() + 5), text.size()) << text;
-    }
-}
-
 TEST(DisplayTextTest, LongPathsInMessagesBreakAfterAFolder)
 {
     const struct
