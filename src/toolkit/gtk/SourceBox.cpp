@@ -261,7 +261,8 @@ void SourceBox::SetRowText(std::size_t row, bool marked) const
     const std::size_t first = std::max(SelectionStart(), from);
     const std::size_t last = std::min(SelectionEnd(), to);
     PangoAttrList* attributes = Unjoined();
-    if (marked && first < last)
+    // A box that is off shows no selection, as the toolkit's boxes do.
+    if (marked && first < last && IsThisEnabled())
     {
         const auto begin = static_cast<std::size_t>(m_rowOffsets[first - from]);
         const auto end = static_cast<std::size_t>(m_rowOffsets[last - from]);
