@@ -440,6 +440,9 @@ void SourceBox::MoveCaret(std::size_t to, bool extend, bool atRowEnd)
     SelectRange(extend ? m_anchor : to, to);
     m_atRowEnd = atRowEnd;
     ShowRow(CaretRow());
+    // A selection made with Shift is the primary one too, as one made with the mouse.
+    if (extend)
+        SetPrimarySelection();
 }
 
 void SourceBox::SelectRange(std::size_t anchor, std::size_t caret)
