@@ -102,6 +102,7 @@ private:
     void SelectRange(std::size_t anchor, std::size_t caret);
 
     // Rows: their width, the row the caret shows on, where rows are drawn.
+    int Margin() const { return FromDIP(3); } // left and right of the text
     std::int64_t RowWidth() const;
     void LayOut();
     std::size_t CaretRow() const;

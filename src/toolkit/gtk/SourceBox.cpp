@@ -169,7 +169,8 @@ bool SourceBox::SetFont(const wxFont& font)
 std::int64_t SourceBox::RowWidth() const
 {
     // Before the box has its size, rows of a usual box's width rather than of one character.
-    const int width = std::max(GetClientSize().x, FromDIP(200)) - 2 * FromDIP(3);
+    const int client = GetClientSize().x;
+    const int width = (client > 0 ? client : FromDIP(200)) - 2 * Margin();
     return static_cast<std::int64_t>(std::max(width, 1)) * PANGO_SCALE;
 }
 
@@ -301,7 +302,7 @@ int SourceBox::XOf(std::size_t position, std::size_t row) const
     const auto byte = static_cast<int>(ByteInRow(position, row));
     PangoRectangle strong;
     pango_layout_get_cursor_pos(m_layout, byte, &strong, nullptr);
-    return FromDIP(3) + PANGO_PIXELS(strong.x);
+    return Margin() + PANGO_PIXELS(strong.x);
 }
 
 std::size_t SourceBox::PlaceAt(const wxPoint& point, bool* atRowEnd) const
@@ -310,7 +311,7 @@ std::size_t SourceBox::PlaceAt(const wxPoint& point, bool* atRowEnd) const
     SetRowText(row);
     int byte = 0;
     int trailing = 0;
-    pango_layout_xy_to_index(m_layout, (point.x - FromDIP(3)) * PANGO_SCALE, 0, &byte, &trailing);
+    pango_layout_xy_to_index(m_layout, (point.x - Margin()) * PANGO_SCALE, 0, &byte, &trailing);
     std::size_t place = CharacterInRow(byte, row) + static_cast<std::size_t>(trailing);
     // A row that a line feed ends ends before it; a cut row ends where the next starts.
     const std::size_t end = m_rows.End(row);
@@ -610,7 +611,7 @@ wxTextCtrlHitTestResult SourceBox::HitTest(const wxPoint& point, long* position)
         return wxTE_HT_BEFORE;
     if (point.y >= RowY(row) + m_rowHeight)
         return wxTE_HT_BELOW;
-    if (point.x < FromDIP(3))
+    if (point.x < Margin())
         return wxTE_HT_BEFORE;
     return place >= m_rows.End(row) || (place + 1 == m_rows.End(row) && m_text[place] == L'\n')
                ? wxTE_HT_BEYOND
@@ -633,7 +634,7 @@ wxRect SourceBox::CharacterBox(long position) const
     PangoRectangle box;
     pango_layout_index_to_pos(m_layout, static_cast<int>(ByteInRow(at, row)), &box);
     const int x = PANGO_PIXELS(std::min(box.x, box.x + box.width));
-    return {FromDIP(3) + x, RowY(row), std::max(PANGO_PIXELS(std::abs(box.width)), 1), m_rowHeight};
+    return {Margin() + x, RowY(row), std::max(PANGO_PIXELS(std::abs(box.width)), 1), m_rowHeight};
 }
 
 long SourceBox::CharacterAtPoint(const wxPoint& point) const
@@ -644,7 +645,7 @@ long SourceBox::CharacterAtPoint(const wxPoint& point) const
     SetRowText(row);
     int byte = 0;
     int trailing = 0;
-    if (!pango_layout_xy_to_index(m_layout, (point.x - FromDIP(3)) * PANGO_SCALE, 0, &byte,
+    if (!pango_layout_xy_to_index(m_layout, (point.x - Margin()) * PANGO_SCALE, 0, &byte,
                                   &trailing))
         return -1;
     return static_cast<long>(CharacterInRow(byte, row));
@@ -693,7 +694,7 @@ void SourceBox::OnPaint(wxPaintEvent&)
     {
         SetRowText(row, true);
         SetSource(cr, text);
-        cairo_move_to(cr, FromDIP(3),
+        cairo_move_to(cr, Margin(),
                       RowY(row) + m_baseline - pango_layout_get_baseline(m_layout) / PANGO_SCALE);
         pango_cairo_show_layout(cr, m_layout);
     }
