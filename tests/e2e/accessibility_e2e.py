@@ -434,6 +434,36 @@ check(replace_text(source, lambda: key("ctrl+v"), "Hello, World"),
 
 
 
+def text_or_error(read):
+    try:
+        return read()
+    except Exception as error:
+        return repr(error)
+
+
+def where_the_program_is():
+    """Should the program have stopped answering: how loaded the machine is, what state the
+    program's process is in, and every thread's stack where gdb is installed."""
+    if program.poll() is not None:
+        return
+    with open("/proc/loadavg") as load:
+        print("note: load %s" % load.read().strip(), flush=True)
+    for name in ("memory", "io", "cpu"):
+        path = "/proc/pressure/" + name
+        if os.path.exists(path):
+            with open(path) as pressure:
+                print("note: %s pressure %s" % (name, pressure.read().replace("\n", "; ")),
+                      flush=True)
+    with open("/proc/%d/status" % program.pid) as status:
+        print("note: program " + "; ".join(line.strip() for line in status
+                                             if line.split(":")[0] in
+                                             ("State", "Threads", "VmRSS")), flush=True)
+    if shutil.which("gdb"):
+        print(subprocess.run(["gdb", "-batch", "-p", str(program.pid), "-ex",
+                              "thread apply all bt 30"], capture_output=True,
+                             text=True).stdout, flush=True)
+
+
 def answers_while_open(node, title):
     """Presses a control through its accessible action, as a screen reader or voice control
     does, where the press opens a dialog: the program answers the next request at once while
@@ -525,26 +555,28 @@ else:
     save = wait_for(lambda: find(frame, "push button", "Save File"), 30)
     if save is None:
         print("note: no Save File in the window; the bus said %s" % find_errors, flush=True)
-        # Where the program is, should it have stopped answering.
-        if shutil.which("gdb") and program.poll() is None:
-            print(subprocess.run(["gdb", "-batch", "-p", str(program.pid), "-ex",
-                                  "thread apply all bt 30"], capture_output=True,
-                                 text=True).stdout, flush=True)
+        where_the_program_is()
     check(save is not None and wait_for(lambda: enabled(save), 5) is not None,
           "Save File is enabled for the file")
     if save is not None:
         press(save)
         check(choose_in("Select Output File Name...", saved),
               "the output is named in the chooser")
-        check(wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
-                       and status_bar.name == "Done.", 60) is not None,
-              "the long save writes 'ABC' and ends with Done.")
+        done = wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
+                        and status_bar.name == "Done.", 60)
+        if done is None:
+            print("note: after 60 s the output holds %s bytes and the status bar says %r"
+                  % (os.path.getsize(saved) if os.path.exists(saved) else "no",
+                     text_or_error(lambda: status_bar.name)), flush=True)
+            where_the_program_is()
+        check(done is not None, "the long save writes 'ABC' and ends with Done.")
         check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
               "the keyboard is back on Save File after the long save")
 key("Escape")
 try:
     code = program.wait(timeout=10)
 except subprocess.TimeoutExpired:
+    where_the_program_is()
     program.kill()
     code = None
 check(code == 0, "Escape ends the program with exit code 0 (got %r)" % code)
