@@ -562,6 +562,7 @@ else:
         press(save)
         check(choose_in("Select Output File Name...", saved),
               "the output is named in the chooser")
+        started = time.time()
         done = wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 3
                         and status_bar.name == "Done.", 60)
         if done is None:
@@ -569,7 +570,8 @@ else:
                   % (os.path.getsize(saved) if os.path.exists(saved) else "no",
                      text_or_error(lambda: status_bar.name)), flush=True)
             where_the_program_is()
-        check(done is not None, "the long save writes 'ABC' and ends with Done.")
+        check(done is not None, "the long save writes 'ABC' and ends with Done. (%.1f s)"
+              % (time.time() - started))
         check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 5) is not None,
               "the keyboard is back on Save File after the long save")
 key("Escape")
