@@ -543,9 +543,15 @@ else:
     work = tempfile.mkdtemp()
     atexit.register(shutil.rmtree, work, True)
     zeros = os.path.join(work, "zeros.b64")
+    # Under AddressSanitizer the save is two to three times slower, and beside the other
+    # desktops' tests on two cores a gibibyte took longer than the wait below: a quarter of it
+    # still shows the progress window for seconds.
+    sanitized = "libasan" in subprocess.run(["ldd", PROGRAM], capture_output=True,
+                                            text=True).stdout
+    size = 1 << (28 if sanitized else 30)
     with open(zeros, "wb") as big:
-        big.truncate(1 << 30)  # sparse: no disk, and all of it is read to find "QUJD"
-        big.seek(1 << 30)
+        big.truncate(size)  # sparse: no disk, and all of it is read to find "QUJD"
+        big.seek(size)
         big.write(b"QUJD")
     saved = os.path.join(work, "saved.bin")
     press(browse)
