@@ -737,8 +737,11 @@ void SourceBox::OnBlink(wxTimerEvent&)
 
 void SourceBox::OnFocus(wxFocusEvent& event)
 {
-    RestartBlink();
-    if (event.GetEventType() == wxEVT_KILL_FOCUS)
+    // The caret blinks only in the box with the keyboard (which may still count as focused
+    // while it hears that it loses it).
+    if (event.GetEventType() == wxEVT_SET_FOCUS)
+        RestartBlink();
+    else
         m_blink.Stop();
     Refresh();
     event.Skip();
