@@ -17,3 +17,10 @@ program=$!
 # Windows ends lines with CR LF; CTest reads test lists line by line.
 tail -n +1 -s 0.05 --pid="$program" -f "$output" | sed -u 's/\r$//'
 wait "$program"
+status=$?
+# A program that ends before writing a word leaves the log empty: say how Wine ended.
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+    echo "wine-run.sh: wine ended with code $status before the program wrote anything" \
+        "(prefix $WINEPREFIX)" >&2
+fi
+exit "$status"
