@@ -3,6 +3,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -140,9 +141,21 @@ TEST_F(SourceBoxEditTest, TheMousePutsTheCaretAndSelectsWhereItIsPressed)
     mouse.MouseDblClick();
     Settle();
     EXPECT_EQ(Box().GetStringSelection(), "words");
-    mouse.MouseDragDrop(OnScreen(0), OnScreen(5));
+    // A step at a time, as a hand moves, each seen before the next: one burst of test events on
+    // a busy machine once left no selection.
+    wxMilliSleep(500); // past the double click's time, or the press would be a third click
+    mouse.MouseMove(OnScreen(0));
     Settle();
-    EXPECT_EQ(Selection(), std::make_pair(0L, 5L));
+    mouse.MouseDown();
+    ASSERT_TRUE(PumpUntil([this] { return Box().HasCapture(); }));
+    for (long at = 1; at <= 5; ++at)
+    {
+        mouse.MouseMove(OnScreen(at));
+        EXPECT_TRUE(PumpUntil([&] { return Selection() == std::make_pair(0L, at); }))
+            << at << ": " << Selection().first << ".." << Selection().second;
+    }
+    mouse.MouseUp();
+    ASSERT_TRUE(PumpUntil([this] { return !Box().HasCapture(); }));
 
     // That selection is the primary one, which the middle button puts in where it is pressed.
     mouse.MouseMove(OnScreen(Box().GetLastPosition() - 1) + wxPoint(20, 0));
