@@ -169,6 +169,71 @@ TEST(StreamedFileWorkTest, AResultLargerThanTheMemoryThereIsSavesWholeAndPreview
                 fs::is_empty(dir.Path("state/quorvane")));
 }
 
+// The bytes of files this process's memory group holds that are not on the disk yet: dirty, or
+// being written.
+std::uintmax_t BytesWaitingForTheDisk()
+{
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(groups, line))
+        if (const std::size_t at = line.find(":memory:"); at != std::string::npos)
+            group = line.substr(at + 8);
+    std::ifstream stat("/sys/fs/cgroup/memory" + group + "/memory.stat");
+    std::string field;
+    std::uintmax_t value = 0;
+    std::uintmax_t waiting = 0;
+    while (stat >> field >> value)
+        if (field == "dirty" || field == "writeback")
+            waiting += value;
+    return waiting;
+}
+
+TEST(StreamedFileWorkTest, ASaveLeavesFewOfItsBytesWaitingForTheDisk)
+{
+    // 65 MiB saved as a new file and in place: at no step, and not at the end before the final
+    // sync, do more than a few MiB of it wait in memory for the disk. Left to the kernel they
+    // would wait for its own writeback (seconds later, and a share of all the memory), and a
+    // process in a memory-limited group may be killed for them.
+    const ScratchDir dir;
+    if (InMemory(dir))
+        GTEST_SKIP() << "the scratch folder is in memory (tmpfs): it has no disk to wait for";
+    const std::string input = dir.Path("input.bin");
+    WriteRandomFile(input, 48u << 20);
+    dir.Write("linked.b64", "old");
+    fs::create_hard_link(dir.Path("linked.b64"), dir.Path("other-link.b64"));
+    setenv("XDG_STATE_HOME", dir.Path("state").c_str(), 1);
+    const std::vector<std::string> targets = {"saved.b64", "linked.b64"};
+
+    // A group of its own only to count its pages; its limit is far above what it uses.
+    const int code =
+        UnderMemoryLimit(1u << 30,
+                         [&]
+                         {
+                             const Converter converter(quorvane::ToBase64, 76);
+                             for (const std::string& target : targets)
+                             {
+                                 quorvane::ConversionSource source(converter, input, kPreview, 2);
+                                 quorvane::SafeFileWriter writer(dir.Path(target), source);
+                                 std::uintmax_t most = 0;
+                                 while (!writer.Step())
+                                     most = std::max(most, BytesWaitingForTheDisk());
+                                 most = std::max(most, BytesWaitingForTheDisk());
+                                 writer.Commit();
+                                 std::ofstream(dir.Path("waiting-" + target)) << (most >> 20);
+                             }
+                             return 0;
+                         });
+    if (code == 77)
+        GTEST_SKIP() << "no memory group of our own here (it needs root and cgroup v1's memory)";
+    ASSERT_EQ(code, 0);
+    for (const std::string& target : targets)
+        // At most the three last steps' pieces (about 5.4 MiB each); unbounded, all 65.
+        EXPECT_LE(std::stoi(ReadBytes(dir.Path("waiting-" + target))), 24)
+            << "MiB of " << target << " waited in memory for the disk at once";
+    EXPECT_TRUE(SameBytes(dir.Path("saved.b64"), dir.Path("other-link.b64")));
+}
+
 TEST(StreamedFileWorkTest, DecodingSkipsWhatIsOutsideTheAlphabetAcrossEveryStep)
 {
     // Line breaks, spaces and stray characters everywhere, steps of every odd size: the same

@@ -32,7 +32,7 @@ const std::string kFrom = ".from";
 InPlaceWriter::InPlaceWriter(std::shared_ptr<const SaveTarget> target, SaveSource& source)
     : quorvane::InPlaceWriter(target->Path().native(), source,
                               static_cast<std::uintmax_t>(target->Status().st_size)),
-      m_target(std::move(target))
+      m_target(std::move(target)), m_writeback(m_target->Fd())
 {
     if (!m_target->Readable())
         throw WriteError("cannot save over " + Name() +
@@ -145,7 +145,10 @@ std::string InPlaceWriter::TakeRoom(std::uintmax_t bound)
 
 std::string InPlaceWriter::WriteAt(std::string_view bytes, std::uintmax_t offset)
 {
-    return WriteAllAt(m_target->Fd(), bytes.data(), bytes.size(), offset) ? "" : SystemText(errno);
+    if (!WriteAllAt(m_target->Fd(), bytes.data(), bytes.size(), offset))
+        return SystemText(errno);
+    m_writeback.Written(offset + bytes.size());
+    return "";
 }
 
 std::string InPlaceWriter::PutOldBack(std::uintmax_t extent)

@@ -3,6 +3,7 @@
 #include "core/save/InPlaceWriter.h"
 #include "core/save/posix/NamedFile.h"
 #include "core/save/posix/SaveTarget.h"
+#include "core/save/posix/Writeback.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<NamedFile> m_copy;
     std::unique_ptr<NamedFile> m_note;
     bool m_inStateFolder = false;
+    Writeback m_writeback;
 };
 
 } // namespace quorvane::posix

@@ -65,6 +65,7 @@ ReplaceWriter::ReplaceWriter(std::shared_ptr<const SaveTarget> shared, SaveSourc
     if (target.Exists() && !target.GiveAttributes(File(), false))
         throw WriteError("cannot give a new file the group and attributes of " +
                          target.Path().string() + ": " + SystemText(errno) + ".");
+    m_writeback = Writeback(File());
 }
 
 ReplaceWriter::~ReplaceWriter()
@@ -99,12 +100,7 @@ bool ReplaceWriter::Step(std::size_t bytes)
     // The disk gets the bytes while the rest is converted: left to the end, a gigabyte's
     // writing would all wait in the final sync, with every core idle.
     m_written += piece.size();
-    if (m_written - m_sent >= kWritebackBytes)
-    {
-        sync_file_range(File(), static_cast<off_t>(m_sent), static_cast<off_t>(m_written - m_sent),
-                        SYNC_FILE_RANGE_WRITE);
-        m_sent = m_written;
-    }
+    m_writeback.Written(m_written);
     return m_last;
 }
 

@@ -4,6 +4,7 @@
 #include "core/save/posix/Descriptor.h"
 #include "core/save/posix/NamedFile.h"
 #include "core/save/posix/SaveTarget.h"
+#include "core/save/posix/Writeback.h"
 
 #include <memory>
 
@@ -40,10 +41,8 @@ private:
     std::unique_ptr<NamedFile> m_named;
     bool m_keepsEntries = false;
     bool m_last = false;
-    // What is written, and how much of it is on its way to the disk.
-    static constexpr std::uintmax_t kWritebackBytes = 8 << 20;
     std::uintmax_t m_written = 0;
-    std::uintmax_t m_sent = 0;
+    Writeback m_writeback{-1};
     bool m_placed = false;
 };
 

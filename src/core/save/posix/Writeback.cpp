@@ -1,0 +1,25 @@
+#include "core/save/posix/Writeback.h"
+
+#include <fcntl.h>
+
+namespace quorvane::posix
+{
+
+void Writeback::Written(std::uintmax_t end)
+{
+    if (end < m_sent + kWindowBytes)
+        return;
+    // A failure here is not the save's: the writes said whether the bytes are taken, and the
+    // final sync says whether they are on the disk.
+    sync_file_range(m_fd, static_cast<off_t>(m_sent), static_cast<off_t>(end - m_sent),
+                    SYNC_FILE_RANGE_WRITE);
+    if (m_older < m_newer)
+        sync_file_range(m_fd, static_cast<off_t>(m_older), static_cast<off_t>(m_newer - m_older),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                            SYNC_FILE_RANGE_WAIT_AFTER);
+    m_older = m_newer;
+    m_newer = m_sent;
+    m_sent = end;
+}
+
+} // namespace quorvane::posix
