@@ -68,7 +68,7 @@ trap 'rm -rf "$work"' EXIT
 "${as_root[@]}" mkdir -p "$prefix"
 [ "$(id -u)" -eq 0 ] || "${as_root[@]}" chown "$(id -u):$(id -g)" "$prefix"
 log=$work/build.log
-step() { echo "windows-deps: $*" >&2; }
+step() { echo "windows-deps: [${SECONDS} s] $*" >&2; }
 
 cd "$work"
 step "fetching the source packages"
@@ -81,7 +81,7 @@ step "libpng $png_version"
     CPPFLAGS="-I/usr/$host/include" LDFLAGS="-L/usr/$host/lib" &&
   make -j"$jobs" && make install) >>"$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
 
-step "wxWidgets $wx_version (about 12 minutes on two cores)"
+step "wxWidgets $wx_version (the longest step)"
 wx_source=$(ls -d "$work"/wxwidgets3.2-*/ | head -n 1)
 mkdir wx-build
 (cd wx-build && "${wx_source}configure" --host=$host \
@@ -102,4 +102,5 @@ step "Crypto++ $cryptopp_version"
   make -f GNUmakefile install PREFIX="$prefix") >>"$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
 
 touch "$prefix/.complete"
+step "built and kept"
 echo "$prefix"
