@@ -228,7 +228,8 @@ TEST(StreamedFileWorkTest, ASaveLeavesFewOfItsBytesWaitingForTheDisk)
         GTEST_SKIP() << "no memory group of our own here (it needs root and cgroup v1's memory)";
     ASSERT_EQ(code, 0);
     for (const std::string& target : targets)
-        // At most the three last steps' pieces (about 5.4 MiB each); unbounded, all 65.
+        // At most 8 MiB on its way, the window sent last and the piece after it (a step's piece
+        // is about 5.4 MiB); unbounded, all 65.
         EXPECT_LE(std::stoi(ReadBytes(dir.Path("waiting-" + target))), 24)
             << "MiB of " << target << " waited in memory for the disk at once";
     EXPECT_TRUE(SameBytes(dir.Path("saved.b64"), dir.Path("other-link.b64")));

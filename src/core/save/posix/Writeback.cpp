@@ -13,13 +13,16 @@ void Writeback::Written(std::uintmax_t end)
     // final sync says whether they are on the disk.
     sync_file_range(m_fd, static_cast<off_t>(m_sent), static_cast<off_t>(end - m_sent),
                     SYNC_FILE_RANGE_WRITE);
-    if (m_older < m_newer)
-        sync_file_range(m_fd, static_cast<off_t>(m_older), static_cast<off_t>(m_newer - m_older),
-                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                            SYNC_FILE_RANGE_WAIT_AFTER);
-    m_older = m_newer;
-    m_newer = m_sent;
+    m_windows.push_back(m_sent);
     m_sent = end;
+    while (m_windows.size() > 1 && m_sent - m_windows.front() > kInFlightBytes)
+    {
+        const std::uintmax_t from = m_windows.front();
+        m_windows.pop_front();
+        sync_file_range(
+            m_fd, static_cast<off_t>(from), static_cast<off_t>(m_windows.front() - from),
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
 }
 
 } // namespace quorvane::posix
