@@ -7,11 +7,11 @@ namespace quorvane::posix
 {
 
 // Keeps a file written front to back on its way to the disk. Each window of bytes is sent to
-// the disk once written, and the oldest windows are waited for, one at a time, while more than
-// kInFlightBytes are on their way: a save of gigabytes neither fills the page cache (nor gets
-// the process killed in a memory-limited group) nor leaves all its writing to the final sync,
-// which would hold the window still for as long. The disk always has that much queued, so
-// one that keeps up is not slowed, and one that does not is waited for a window at a time.
+// the disk once written, and while more than kInFlightBytes are on their way the oldest window
+// is waited for. So a save of gigabytes does not fill the page cache, a process in a
+// memory-limited group is not killed for its dirty pages, and the final sync, which holds the
+// program still, has little left to do. A disk that keeps up is never waited for; one that
+// does not is waited for a window at a time.
 class Writeback
 {
 public:
