@@ -191,16 +191,16 @@ std::uintmax_t BytesWaitingForTheDisk()
 
 TEST(StreamedFileWorkTest, ASaveLeavesFewOfItsBytesWaitingForTheDisk)
 {
-    // 65 MiB saved as a new file and in place: at no step, and not at the end before the final
-    // sync, do more than a few MiB of it wait in memory for the disk. Left to the kernel they
-    // would wait for its own writeback (seconds later, and a share of all the memory), and a
-    // process in a memory-limited group may be killed for them.
+    // 65 MiB saved as a new file and in place over 48 MiB whose copy is kept first: at no step,
+    // and not at the end before the final sync, do more than a few MiB of it wait in memory for
+    // the disk. Left to the kernel they would wait for its own writeback (seconds later, and a
+    // share of all the memory), and a process in a memory-limited group may be killed for them.
     const ScratchDir dir;
     if (InMemory(dir))
         GTEST_SKIP() << "the scratch folder is in memory (tmpfs): it has no disk to wait for";
     const std::string input = dir.Path("input.bin");
     WriteRandomFile(input, 48u << 20);
-    dir.Write("linked.b64", "old");
+    WriteRandomFile(dir.Path("linked.b64"), 48u << 20);
     fs::create_hard_link(dir.Path("linked.b64"), dir.Path("other-link.b64"));
     setenv("XDG_STATE_HOME", dir.Path("state").c_str(), 1);
     const std::vector<std::string> targets = {"saved.b64", "linked.b64"};
@@ -229,7 +229,7 @@ TEST(StreamedFileWorkTest, ASaveLeavesFewOfItsBytesWaitingForTheDisk)
     ASSERT_EQ(code, 0);
     for (const std::string& target : targets)
         // At most 8 MiB on its way, the window sent last and the piece after it (a step's piece
-        // is about 5.4 MiB); unbounded, all 65.
+        // is about 5.4 MiB); unbounded, 64 of the new file, and 44 of the old file's copy.
         EXPECT_LE(std::stoi(ReadBytes(dir.Path("waiting-" + target))), 24)
             << "MiB of " << target << " waited in memory for the disk at once";
     EXPECT_TRUE(SameBytes(dir.Path("saved.b64"), dir.Path("other-link.b64")));

@@ -46,6 +46,8 @@ InPlaceWriter::InPlaceWriter(std::shared_ptr<const SaveTarget> target, SaveSourc
     if (!keepsEntries)
         m_copy =
             NamedFile::Create(folder, m_target->Path().filename().string(), kTag, kPartial, 0600);
+    if (m_copy)
+        m_copyWriteback = Writeback(m_copy->Get());
     if (!m_copy && !MoveCopy())
         throw WriteError("cannot keep a copy of " + Name() +
                          (keepsEntries ? " in the state folder (its own folder is append-only): "
@@ -80,6 +82,7 @@ bool InPlaceWriter::MoveCopy()
         return false;
     m_copy = std::move(copy);
     m_note = std::move(note);
+    m_copyWriteback = Writeback(m_copy->Get());
     return true;
 }
 
@@ -109,6 +112,8 @@ std::string InPlaceWriter::CopyOld(std::size_t bytes, std::uintmax_t from, std::
     if (n < 0)
         return SystemText(errno);
     copied = static_cast<std::uintmax_t>(n);
+    // The copy of a large file would otherwise wait in memory, whole, for its sync.
+    m_copyWriteback.Written(from + copied);
     return "";
 }
 

@@ -42,7 +42,9 @@ private:
     std::unique_ptr<NamedFile> m_copy;
     std::unique_ptr<NamedFile> m_note;
     bool m_inStateFolder = false;
+    // The file's new bytes and its old ones' copy, each on its way to the disk.
     Writeback m_writeback;
+    Writeback m_copyWriteback{-1};
 };
 
 } // namespace quorvane::posix
